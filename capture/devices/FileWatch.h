@@ -5,7 +5,7 @@
 // OnChanged runs on that thread. Works without an event loop, so a device
 // provider can follow a file whoever uses it.
 
-#include "capture/devices/FileHandle.h"
+#include "handles/FileHandle.h"
 
 #include <QByteArray>
 #include <QString>

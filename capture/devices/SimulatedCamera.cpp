@@ -1,7 +1,7 @@
 #include "capture/devices/SimulatedCamera.h"
 
 #include "capture/devices/CaptureLog.h"
-#include "capture/devices/FileHandle.h"
+#include "handles/FileHandle.h"
 #include "capture/devices/FileWatch.h"
 #include "capture/devices/GstHandles.h"
 #include "capture/devices/SimulatedControls.h"

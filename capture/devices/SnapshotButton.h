@@ -5,7 +5,7 @@
 // Its events are read on the UI thread as they come (a socket notifier on the
 // event stream); each press calls OnPress.
 
-#include "capture/devices/FileHandle.h"
+#include "handles/FileHandle.h"
 
 #include <QByteArray>
 #include <QObject>

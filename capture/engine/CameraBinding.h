@@ -13,7 +13,7 @@
 
 #include "capture/devices/CameraControls.h"
 #include "capture/devices/CaptureDevice.h"
-#include "capture/devices/FileHandle.h"
+#include "handles/FileHandle.h"
 
 #include <QString>
 #include <QStringList>
