@@ -59,7 +59,7 @@ TDrawingCommands::~TDrawingCommands() = default;
 void TDrawingCommands::DrawingMenuClick(TDrawingTag ATag)
 {
     using enum TDrawingTag;
-    static const std::array<std::pair<TDrawingTag, TCommand>, 13> Commands = {{
+    static const std::array<std::pair<TDrawingTag, TCommand>, 13> commands = {{
         {Load, &TDrawingCommands::Load},
         {Save, &TDrawingCommands::Save},
         {Redo, &TDrawingCommands::Redo},
@@ -74,7 +74,7 @@ void TDrawingCommands::DrawingMenuClick(TDrawingTag ATag)
         {Back, &TDrawingCommands::Back},
         {Move, &TDrawingCommands::Move},
     }};
-    for (const auto &[tag, command] : Commands)
+    for (const auto &[tag, command] : commands)
         if (tag == ATag) {
             (this->*command)();
             return;

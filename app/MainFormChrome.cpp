@@ -178,18 +178,18 @@ void TMainForm::LayoutMenuMouseDown(const QPointF &AGlobalPos)
 
 Qt::Edges TMainForm::EdgeAt(const QPoint &APos) const
 {
-    const int W = width(), H = height();
-    const int X = APos.x(), Y = APos.y();
-    const int PL = WindowPadding, PR = WindowPadding, PB = WindowPadding;
-    if (X < PL && Y > H - PB)
+    const int w = width(), h = height();
+    const int x = APos.x(), y = APos.y();
+    const int padLeft = WindowPadding, padRight = WindowPadding, padBottom = WindowPadding;
+    if (x < padLeft && y > h - padBottom)
         return Qt::LeftEdge | Qt::BottomEdge;
-    if (X > W - PR && Y > H - PB)
+    if (x > w - padRight && y > h - padBottom)
         return Qt::RightEdge | Qt::BottomEdge;
-    if (X > W - PR)
+    if (x > w - padRight)
         return Qt::RightEdge;
-    if (X < PL)
+    if (x < padLeft)
         return Qt::LeftEdge;
-    if (Y > H - PB)
+    if (y > h - padBottom)
         return Qt::BottomEdge;
     return {};
 }

@@ -26,16 +26,16 @@ void TMainForm::PlaceControls()
 {
     if (!vgSceneMenu)
         return;
-    const int W = width(), H = height();
+    const int w = width(), h = height();
     if (FFullScreen) {
         // The menu floats over the picture across the whole width; its top
         // is the slide's position.
-        vgSceneMenu->setGeometry(0, vgSceneMenu->y(), W, MenuHeight);
+        vgSceneMenu->setGeometry(0, vgSceneMenu->y(), w, MenuHeight);
     } else if (FMenuAlign == cmaBottom) {
-        vgSceneMenu->setGeometry(WindowPadding, H - WindowPadding - MenuHeight,
-                                 W - 2 * WindowPadding, MenuHeight);
+        vgSceneMenu->setGeometry(WindowPadding, h - WindowPadding - MenuHeight,
+                                 w - 2 * WindowPadding, MenuHeight);
     } else {
-        vgSceneMenu->setGeometry(WindowPadding, WindowPadding, W - 2 * WindowPadding, MenuHeight);
+        vgSceneMenu->setGeometry(WindowPadding, WindowPadding, w - 2 * WindowPadding, MenuHeight);
     }
     PlaceMenuBar();
     PlaceWorkAreas();
@@ -43,21 +43,21 @@ void TMainForm::PlaceControls()
 
 void TMainForm::PlaceMenuBar()
 {
-    const int MW = vgSceneMenu->width();
-    LayoutMenu->setGeometry(0, 0, MW, MenuTop);
+    const int menuWidth = vgSceneMenu->width();
+    LayoutMenu->setGeometry(0, 0, menuWidth, MenuTop);
     imgIcon->setGeometry(5, 5, IconSize, IconSize);
     Layout29->setGeometry(5 + IconSize + 5, 11, 160, TabHeight);
     tabPreview->setGeometry(TabPreviewX, 0, TabWidth, TabHeight);
     tabDrawing->setGeometry(TabDrawingX, 0, TabWidth, TabHeight);
-    btnSystemClose->setGeometry(MW - WindowButtonWidth, 2, WindowButtonWidth, WindowButtonHeight);
-    LayoutSystem->setGeometry(MW - WindowButtonWidth - SystemWidth, 0, SystemWidth, MenuTop);
+    btnSystemClose->setGeometry(menuWidth - WindowButtonWidth, 2, WindowButtonWidth, WindowButtonHeight);
+    LayoutSystem->setGeometry(menuWidth - WindowButtonWidth - SystemWidth, 0, SystemWidth, MenuTop);
     btnSystemMax->setGeometry(SystemWidth - WindowButtonWidth, 2, WindowButtonWidth,
                               WindowButtonHeight);
     btnSystemMin->setGeometry(SystemWidth - 2 * WindowButtonWidth, 2, WindowButtonWidth,
                               WindowButtonHeight);
 
-    LayoutSubMenu->setGeometry(0, MenuTop, MW, SubMenuHeight);
-    rectSubMenu->setGeometry(SubMenuMargin, 0, MW - 2 * SubMenuMargin, SubMenuHeight);
+    LayoutSubMenu->setGeometry(0, MenuTop, menuWidth, SubMenuHeight);
+    rectSubMenu->setGeometry(SubMenuMargin, 0, menuWidth - 2 * SubMenuMargin, SubMenuHeight);
     const QRect menus(MenuInset, MenuInset, rectSubMenu->width() - 2 * MenuInset,
                       SubMenuHeight - 2 * MenuInset);
     layoutMenuPreview->setGeometry(menus);
@@ -98,16 +98,16 @@ void TMainForm::PlaceMenuBar()
 
 void TMainForm::PlaceWorkAreas()
 {
-    const int W = width(), H = height();
+    const int w = width(), h = height();
     QRect area;
     if (FFullScreen)
         area = rect();
     else if (FMenuAlign == cmaBottom)
-        area = QRect(WindowPadding, WindowPadding, W - 2 * WindowPadding,
-                     H - 2 * WindowPadding - MenuHeight);
+        area = QRect(WindowPadding, WindowPadding, w - 2 * WindowPadding,
+                     h - 2 * WindowPadding - MenuHeight);
     else
-        area = QRect(WindowPadding, WindowPadding + MenuHeight, W - 2 * WindowPadding,
-                     H - 2 * WindowPadding - MenuHeight);
+        area = QRect(WindowPadding, WindowPadding + MenuHeight, w - 2 * WindowPadding,
+                     h - 2 * WindowPadding - MenuHeight);
     pnlPreview->setGeometry(area);
     pnlDrawing->setGeometry(area);
     pnlCanvas->setGeometry(0, 0, area.width(), area.height());

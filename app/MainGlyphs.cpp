@@ -41,37 +41,37 @@ namespace {
 
 // A document camera over a page: a rounded blue tile, a white sheet, the
 // camera's arm and head. Drawn in a 100 × 100 box.
-void PaintLogo(QPainter &P)
+void PaintLogo(QPainter &APainter)
 {
-    P.setRenderHint(QPainter::Antialiasing);
+    APainter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient tile(0, 0, 0, 100);
     tile.setColorAt(0, QColor(0x3C, 0x8D, 0xDC));
     tile.setColorAt(1, QColor(0x1E, 0x4F, 0x9A));
-    P.setPen(Qt::NoPen);
-    P.setBrush(tile);
-    P.drawRoundedRect(QRectF(2, 2, 96, 96), 22, 22);
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(tile);
+    APainter.drawRoundedRect(QRectF(2, 2, 96, 96), 22, 22);
     // The page.
-    P.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    APainter.setBrush(QColor(0xFF, 0xFF, 0xFF));
     QPolygonF page;
     page << QPointF(20, 80) << QPointF(80, 80) << QPointF(72, 62) << QPointF(28, 62);
-    P.drawPolygon(page);
-    P.setBrush(QColor(0xFF, 0xC8, 0x3D));
-    P.drawRect(QRectF(14, 80, 72, 6));
+    APainter.drawPolygon(page);
+    APainter.setBrush(QColor(0xFF, 0xC8, 0x3D));
+    APainter.drawRect(QRectF(14, 80, 72, 6));
     // The arm and the head.
     QPen arm(QColor(0xF2, 0xF5, 0xFA), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    P.setPen(arm);
-    P.drawLine(QPointF(74, 80), QPointF(66, 34));
-    P.drawLine(QPointF(66, 34), QPointF(44, 24));
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(0xF2, 0xF5, 0xFA));
-    P.drawRoundedRect(QRectF(26, 18, 26, 16), 5, 5);
-    P.setBrush(QColor(0x1E, 0x4F, 0x9A));
-    P.drawEllipse(QPointF(39, 34), 5, 5);
+    APainter.setPen(arm);
+    APainter.drawLine(QPointF(74, 80), QPointF(66, 34));
+    APainter.drawLine(QPointF(66, 34), QPointF(44, 24));
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(QColor(0xF2, 0xF5, 0xFA));
+    APainter.drawRoundedRect(QRectF(26, 18, 26, 16), 5, 5);
+    APainter.setBrush(QColor(0x1E, 0x4F, 0x9A));
+    APainter.drawEllipse(QPointF(39, 34), 5, 5);
     // The light on the page.
-    P.setBrush(QColor(255, 255, 255, 70));
+    APainter.setBrush(QColor(255, 255, 255, 70));
     QPolygonF light;
     light << QPointF(34, 38) << QPointF(44, 38) << QPointF(70, 62) << QPointF(30, 62);
-    P.drawPolygon(light);
+    APainter.drawPolygon(light);
 }
 
 QImage DrawnImage(int APixels, qreal ARatio)

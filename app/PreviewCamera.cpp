@@ -9,9 +9,9 @@
 
 namespace {
 
-bool SameMode(const TResolutionInfo &A, const TResolutionInfo &B)
+bool SameMode(const TResolutionInfo &ALeft, const TResolutionInfo &ARight)
 {
-    return A.Width == B.Width && A.Height == B.Height && A.Codec == B.Codec;
+    return ALeft.Width == ARight.Width && ALeft.Height == ARight.Height && ALeft.Codec == ARight.Codec;
 }
 
 } // namespace

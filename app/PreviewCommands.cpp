@@ -63,7 +63,7 @@ TPreviewCommands::~TPreviewCommands()
 void TPreviewCommands::PreviewMenuClick(TPreviewTag ATag)
 {
     using enum TPreviewTag;
-    static const std::array<std::pair<TPreviewTag, TCommand>, 17> Commands = {{
+    static const std::array<std::pair<TPreviewTag, TCommand>, 17> commands = {{
         {Load, &TPreviewCommands::Load},
         {Capture, &TPreviewCommands::Capture},
         {Record, &TPreviewCommands::Record},
@@ -82,7 +82,7 @@ void TPreviewCommands::PreviewMenuClick(TPreviewTag ATag)
         {Setting, &TPreviewCommands::Setting},
         {Camera, &TPreviewCommands::Camera},
     }};
-    for (const auto &[tag, command] : Commands)
+    for (const auto &[tag, command] : commands)
         if (tag == ATag) {
             (this->*command)();
             return;

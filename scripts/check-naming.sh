@@ -21,11 +21,6 @@ jobs=${OVILEN_NAMING_JOBS:-$(nproc)}
 cache=${OVILEN_NAMING_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ovilen-naming}
 tidy=${CLANG_TIDY:-clang-tidy}
 
-# Folders whose violations are listed but do not fail the check yet: their
-# code is being moved or reshaped, and its names are mended once it has
-# settled. Take a folder out of here once it passes.
-pending='^(app|capture|skin|tests/app|tests/capture|tests/skin|bench/app|bench/capture)/'
-
 if ! command -v "$tidy" >/dev/null 2>&1; then
   echo "check-naming: $tidy not found (scripts/install-deps.sh installs it)" >&2
   exit 2
@@ -147,21 +142,16 @@ EOF
 # A unit that does not compile is a failure too: its names went unchecked.
 broken=$(grep -h -E ': error: ' "$work/out"/* | grep -v 'invalid case style' | sort -u || :)
 
-enforced=$(grep -v -E "$pending" "$work/report" || :)
-waiting=$(grep -E "$pending" "$work/report" || :)
+violations=$(cat "$work/report")
 checked=$(grep -c checked "$work/stats" || :)
 cached=$(grep -c cached "$work/stats" || :)
-if [ -n "$waiting" ]; then
-  echo "check-naming: not yet enforced ($(wc -l <<< "$waiting"), in the folders this script lists as pending):"
-  printf '%s\n' "$waiting"
-fi
-if [ -n "$enforced" ]; then
+if [ -n "$violations" ]; then
   echo "check-naming: violations:"
-  printf '%s\n' "$enforced"
+  printf '%s\n' "$violations"
 fi
 if [ -n "$broken" ]; then
   echo "check-naming: units that did not compile for clang-tidy:"
   printf '%s\n' "$broken"
 fi
 echo "check-naming: $((checked + cached)) units ($checked checked, $cached cached) in $(($(date +%s) - started)) s"
-[ -z "$enforced" ] && [ -z "$broken" ]
+[ -z "$violations" ] && [ -z "$broken" ]

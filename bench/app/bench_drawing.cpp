@@ -138,9 +138,9 @@ QSize SizeOf(const benchmark::State &AState)
     return AState.range(0) == 4 ? QSize(3840, 2160) : QSize(640, 480);
 }
 
-QPoint Middle(QPoint A, QPoint B)
+QPoint Middle(QPoint AFrom, QPoint ATo)
 {
-    return (A + B) / 2;
+    return (AFrom + ATo) / 2;
 }
 
 // A mouse (or a stylus seen as one) drawing with the pen.

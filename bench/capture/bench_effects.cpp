@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int W = 1920, H = 1080, Stride = W * 3;
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 
 std::vector<std::uint8_t> MakeFrame(int rows = H)
 {
@@ -50,14 +50,14 @@ void RunEffects(benchmark::State &state, const TPixelEffects &fx,
     const TFrameLayout layout{frame.data(), frame.size(), W, rows, Stride};
     std::vector<double> effects, copies;
     for (auto _ : state) {
-        auto a = Clock::now();
+        auto a = TClock::now();
         std::memcpy(copy.data(), frame.data(), frame.size());
         benchmark::ClobberMemory();
-        copies.push_back(std::chrono::duration<double>(Clock::now() - a).count());
-        a = Clock::now();
+        copies.push_back(std::chrono::duration<double>(TClock::now() - a).count());
+        a = TClock::now();
         kernels ? ApplyPixelEffectsWith(*kernels, layout, fx) : ApplyPixelEffects(layout, fx);
         benchmark::ClobberMemory();
-        effects.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+        effects.push_back(std::chrono::duration<double>(TClock::now() - a).count());
         state.SetIterationTime(effects.back());
     }
     state.counters["x_memcpy"] = Median(effects) / Median(copies);

@@ -31,7 +31,7 @@ constexpr int BytesPerLine = (W * 3 + 3) / 4 * 4;
 constexpr int RunMs = 4000;
 constexpr int Rounds = 3;
 const QString CamPath = QStringLiteral("usb#VID_0000&PID_2003#benchrec");
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 
 std::vector<std::uint8_t> MakeFrame()
 {
@@ -47,10 +47,10 @@ double MedianSeconds(TWork work)
 {
     std::vector<double> t;
     for (int i = 0; i < 301; ++i) {
-        const auto a = Clock::now();
+        const auto a = TClock::now();
         work();
         benchmark::ClobberMemory();
-        t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+        t.push_back(std::chrono::duration<double>(TClock::now() - a).count());
     }
     std::nth_element(t.begin(), t.begin() + 150, t.end());
     return t[150];

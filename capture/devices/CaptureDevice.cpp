@@ -5,14 +5,14 @@
 
 namespace {
 
-struct RawFormat
+struct TRawFormat
 {
     std::uint32_t Code;
     const char *GstFormat;
 };
 
 // V4L2 raw formats and their GStreamer names.
-constexpr RawFormat RawFormats[] = {
+constexpr TRawFormat RawFormats[] = {
     {FourCC('Y', 'U', 'Y', 'V'), "YUY2"},  {FourCC('Y', 'U', 'Y', '2'), "YUY2"},
     {FourCC('U', 'Y', 'V', 'Y'), "UYVY"},  {FourCC('Y', 'V', 'Y', 'U'), "YVYU"},
     {FourCC('N', 'V', '1', '2'), "NV12"},  {FourCC('N', 'V', '2', '1'), "NV21"},
@@ -36,7 +36,7 @@ GstCaps *ModeCaps(const TDeviceMode &mode)
         caps = gst_caps_new_simple("image/jpeg", "width", G_TYPE_INT, m.Width, "height", G_TYPE_INT,
                                    m.Height, nullptr);
     } else {
-        for (const RawFormat &f : RawFormats)
+        for (const TRawFormat &f : RawFormats)
             if (f.Code == m.MediaSubType) {
                 caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, f.GstFormat,
                                            "width", G_TYPE_INT, m.Width, "height", G_TYPE_INT,

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct NameRow
+struct TNameRow
 {
     std::array<std::uint32_t, 3> Codes; // V4L2 codes of the subtype (0: none)
     const char *Suffix;
@@ -12,7 +12,7 @@ struct NameRow
 
 // Searched in this order; the first row holding the code gives the suffix.
 // The platform's RGB subtypes are stored blue first, as V4L2's BGR formats.
-const NameRow NameTable[] = {
+const TNameRow NameTable[] = {
     {{FourCC('Y', 'V', 'U', '9')}, "(YVU9)"},
     {{FourCC('Y', '4', '1', '1'), FourCC('4', '1', '1', 'P')}, "(Y411)"},
     {{FourCC('Y', '4', '1', 'P')}, "(Y41P)"},
@@ -34,7 +34,7 @@ QString ModeSuffix(std::uint32_t subType)
 {
     if (subType == 0)
         return {};
-    for (const NameRow &row : NameTable)
+    for (const TNameRow &row : NameTable)
         for (std::uint32_t code : row.Codes)
             if (code == subType)
                 return QString::fromLatin1(row.Suffix);

@@ -44,13 +44,13 @@ QString UsbDeviceOf(const QString &root, const QString &realPath)
 bool HasKey(const QByteArray &bitmap, int key)
 {
     const QList<QByteArray> words = bitmap.simplified().split(' ');
-    constexpr int bitsPerWord = int(sizeof(long) * 8);
-    const int index = key / bitsPerWord; // counted from the last word
+    constexpr int BitsPerWord = int(sizeof(long) * 8);
+    const int index = key / BitsPerWord; // counted from the last word
     if (bitmap.isEmpty() || index >= words.size())
         return false;
     bool ok = false;
     const unsigned long long word = words[words.size() - 1 - index].toULongLong(&ok, 16);
-    return ok && ((word >> (key % bitsPerWord)) & 1u);
+    return ok && ((word >> (key % BitsPerWord)) & 1u);
 }
 
 } // namespace

@@ -15,20 +15,20 @@ const QColor SheetColour(0x2B, 0x2B, 0x2F);
 const QColor TextColour(0xEE, 0xEE, 0xF0);
 
 // The sub-menu's grey gradient, on which every button is shown.
-void PaintSubMenu(QPainter &P, const QRectF &ABox)
+void PaintSubMenu(QPainter &APainter, const QRectF &ABox)
 {
     QLinearGradient g(ABox.topLeft(), ABox.bottomLeft());
     g.setColorAt(0.0, QColor(0xFF, 0xFF, 0xFF));
     g.setColorAt(0.1, QColor(0x90, 0x90, 0x90));
     g.setColorAt(0.6069, QColor(0x82, 0x82, 0x82));
     g.setColorAt(1.0, QColor(0x6E, 0x6E, 0x6E));
-    P.fillRect(ABox, g);
+    APainter.fillRect(ABox, g);
 }
 
-void PaintCaption(QPainter &P, const QString &AText, QPointF ALeftMiddle, qreal ASize)
+void PaintCaption(QPainter &APainter, const QString &AText, QPointF ALeftMiddle, qreal ASize)
 {
     const QRectF line(ALeftMiddle.x(), ALeftMiddle.y() - 10, 600, 20);
-    P.fillPath(LeftText(AText, TTypeface::Numeral, ASize, line), TextColour);
+    APainter.fillPath(LeftText(AText, TTypeface::Numeral, ASize, line), TextColour);
 }
 
 // How one catalogue entry is laid out: its images side by side at 1x, then at 2x.
@@ -56,24 +56,24 @@ TCell MakeCell(const TSkinImage &AImage)
 }
 
 // Draws one image of the package at its pixel size, or a red box when it is missing.
-void PaintImage(QPainter &P, const QString &ARoot, const QString &AName, int AScale, QPointF AAt,
+void PaintImage(QPainter &APainter, const QString &ARoot, const QString &AName, int AScale, QPointF AAt,
                 QSize ASize, QStringList &AMissing)
 {
     const QString path = ARoot + (AScale == 2 ? QStringLiteral("2x/") : QString()) + AName;
     const QImage image(path);
     if (image.isNull() || image.size() != ASize * AScale) {
         AMissing << path;
-        P.fillRect(QRectF(AAt, ASize * AScale), QColor(0xD0, 0x20, 0x20));
+        APainter.fillRect(QRectF(AAt, ASize * AScale), QColor(0xD0, 0x20, 0x20));
         return;
     }
-    P.drawImage(AAt, image);
+    APainter.drawImage(AAt, image);
 }
 
-void PaintCell(QPainter &P, const TCell &ACell, QPointF AAt, const QString &ARoot,
+void PaintCell(QPainter &APainter, const TCell &ACell, QPointF AAt, const QString &ARoot,
                QStringList &AMissing)
 {
     const TSkinImage &entry = *ACell.Image;
-    PaintCaption(P, entry.ThreeState ? entry.Name + QStringLiteral("  N / D / O") : entry.Name,
+    PaintCaption(APainter, entry.ThreeState ? entry.Name + QStringLiteral("  N / D / O") : entry.Name,
                  AAt + QPointF(0, LabelHeight / 2.0), 12.5);
     const QStringList names = entry.ResourceNames();
     const bool tab = entry.Name.startsWith(QStringLiteral("RES_MENU_"));
@@ -82,23 +82,23 @@ void PaintCell(QPainter &P, const TCell &ACell, QPointF AAt, const QString &ARoo
         const QRectF back(left, AAt.y() + LabelHeight, ACell.BlockWidth(scale),
                           StripHeight * scale);
         if (entry.ThreeState)
-            PaintSubMenu(P, back);
+            PaintSubMenu(APainter, back);
         else if (tab)
-            P.fillRect(back, Qt::black); // the menu bar
+            APainter.fillRect(back, Qt::black); // the menu bar
         else
-            P.fillRect(back, QColor(0xFA, 0xFA, 0xFB)); // a popup
+            APainter.fillRect(back, QColor(0xFA, 0xFA, 0xFB)); // a popup
         const QSize slot = ACell.Slot * scale;
         for (int k = 0; k < ACell.Count; ++k) {
             const QRectF room(back.left() + Gap + k * (slot.width() + Gap),
                               back.center().y() - slot.height() / 2.0, slot.width(), slot.height());
             if (ACell.Swatches) {
-                P.fillRect(room, QColor::fromRgba(PenColours[k].Value));
-                P.setPen(QPen(QColor(0xBF, 0xBF, 0xBF), scale));
-                P.drawRect(room);
+                APainter.fillRect(room, QColor::fromRgba(PenColours[k].Value));
+                APainter.setPen(QPen(QColor(0xBF, 0xBF, 0xBF), scale));
+                APainter.drawRect(room);
             }
             const QSizeF size = QSizeF(entry.Size * scale);
             const QPointF at = room.center() - QPointF(size.width(), size.height()) / 2.0;
-            PaintImage(P, ARoot, names[ACell.Swatches ? 0 : k], scale, at, entry.Size, AMissing);
+            PaintImage(APainter, ARoot, names[ACell.Swatches ? 0 : k], scale, at, entry.Size, AMissing);
         }
         left = back.right() + 2 * Gap;
     }
@@ -130,18 +130,18 @@ QImage MakeContactSheet(const QList<TSkinImage> &ACatalogue, const QString &ARoo
 
     QImage sheet(SheetWidth, y + rowHeight + Margin, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(SheetColour);
-    QPainter P(&sheet);
-    P.setRenderHint(QPainter::Antialiasing);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
     int count = 0;
     for (const TSkinImage &image : ACatalogue)
         count += int(image.ResourceNames().size());
     PaintCaption(
-        P,
+        painter,
         QStringLiteral("Ovilen skin: %1 images. States N (normal), D (pressed), O (hover); "
                        "each at 1x, then 2x.")
             .arg(count),
         QPointF(Margin, Margin + 10), 15);
     for (int i = 0; i < cells.size(); ++i)
-        PaintCell(P, cells[i], places[i], ARoot, AMissing);
+        PaintCell(painter, cells[i], places[i], ARoot, AMissing);
     return sheet;
 }

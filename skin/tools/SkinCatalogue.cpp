@@ -29,12 +29,12 @@ TSkinImage Button(const QString &ABase, const std::function<void(QPainter &, con
     image.Name = ABase;
     image.Size = QSize(ButtonSide, ButtonSide);
     image.ThreeState = true;
-    image.Paint = [AGlyph](QPainter &P, TButtonState AState) {
-        PaintButtonFace(P, AState);
-        P.save();
-        EnterGlyphBox(P, AState);
-        AGlyph(P, InkFor(AState));
-        P.restore();
+    image.Paint = [AGlyph](QPainter &APainter, TButtonState AState) {
+        PaintButtonFace(APainter, AState);
+        APainter.save();
+        EnterGlyphBox(APainter, AState);
+        AGlyph(APainter, InkFor(AState));
+        APainter.restore();
     };
     return image;
 }
@@ -44,14 +44,14 @@ TSkinImage Single(const QString &AName, QSize ASize, std::function<void(QPainter
     TSkinImage image;
     image.Name = AName;
     image.Size = ASize;
-    image.Paint = [APaint](QPainter &P, TButtonState) {
-        APaint(P);
+    image.Paint = [APaint](QPainter &APainter, TButtonState) {
+        APaint(APainter);
     };
     return image;
 }
 
 // A tab of the menu bar: rounded at the top, bright when selected.
-void PaintTab(QPainter &P, const QString &AText, bool AOn)
+void PaintTab(QPainter &APainter, const QString &AText, bool AOn)
 {
     const QRectF box(0.5, 0.5, 79, 20);
     QPainterPath tab;
@@ -70,49 +70,49 @@ void PaintTab(QPainter &P, const QString &AText, bool AOn)
         fill.setColorAt(0.0, QColor(0x80, 0x80, 0x84));
         fill.setColorAt(1.0, QColor(0x4A, 0x4A, 0x4E));
     }
-    P.fillPath(tab, fill);
-    P.strokePath(tab, QPen(AOn ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x9A, 0x9A, 0x9E), 1.0));
+    APainter.fillPath(tab, fill);
+    APainter.strokePath(tab, QPen(AOn ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x9A, 0x9A, 0x9E), 1.0));
     const QColor ink = AOn ? QColor(0x1F, 0x5F, 0xAE) : QColor(0xE4, 0xE4, 0xE6);
-    PaintText(P, CenteredText(AText, TTypeface::Label, 12.5, QPointF(40, 11)), ink, 0.3);
+    PaintText(APainter, CenteredText(AText, TTypeface::Label, 12.5, QPointF(40, 11)), ink, 0.3);
 }
 
 // A heading of the pen-option popup: its word at the left, in the popup's grey.
-void PaintHeading(QPainter &P, const QString &AText)
+void PaintHeading(QPainter &APainter, const QString &AText)
 {
     const TInk ink = LabelInk();
-    PaintText(P, LeftText(AText, TTypeface::Label, 13, QRectF(1, 0, 51, 20)), ink.Line, 0.35);
+    PaintText(APainter, LeftText(AText, TTypeface::Label, 13, QRectF(1, 0, 51, 20)), ink.Line, 0.35);
 }
 
-void PaintChoice(QPainter &P, bool AMarker)
+void PaintChoice(QPainter &APainter, bool AMarker)
 {
-    P.translate(4.5, 4.5);
-    P.scale(36.0 / 32.0, 36.0 / 32.0);
+    APainter.translate(4.5, 4.5);
+    APainter.scale(36.0 / 32.0, 36.0 / 32.0);
     const TInk ink = LabelInk();
     const QColor body(0x6E, 0x6E, 0x76);
     if (AMarker)
-        Glyph::Marker(P, ink, body);
+        Glyph::Marker(APainter, ink, body);
     else
-        Glyph::Pen(P, ink, body);
+        Glyph::Pen(APainter, ink, body);
 }
 
-void PaintThickness(QPainter &P, int AWidth)
+void PaintThickness(QPainter &APainter, int AWidth)
 {
     QPainterPath back;
     back.addRoundedRect(QRectF(0, 0, 46, 37), 3, 3);
-    P.fillPath(back, QColor(0xF7, 0xF7, 0xF8));
+    APainter.fillPath(back, QColor(0xF7, 0xF7, 0xF8));
     const qreal y = 18.5;
     QPainterPath stroke(QPointF(9 + AWidth / 2.0, y));
     stroke.lineTo(37 - AWidth / 2.0, y);
-    P.strokePath(stroke, InkPen(LabelInk().Line, AWidth));
+    APainter.strokePath(stroke, InkPen(LabelInk().Line, AWidth));
 }
 
-void PaintCheck(QPainter &P)
+void PaintCheck(QPainter &APainter)
 {
     QPainterPath tick(QPointF(4.5, 10));
     tick.lineTo(10, 15);
     tick.lineTo(20.5, 4);
-    P.strokePath(tick, InkPen(QColor(0x26, 0x26, 0x2A, 220), 5.6));
-    P.strokePath(tick, InkPen(QColor(0xFF, 0xFF, 0xFF), 3.0));
+    APainter.strokePath(tick, InkPen(QColor(0x26, 0x26, 0x2A, 220), 5.6));
+    APainter.strokePath(tick, InkPen(QColor(0xFF, 0xFF, 0xFF), 3.0));
 }
 
 } // namespace
@@ -188,39 +188,39 @@ QList<TSkinImage> SkinCatalogue()
             const QString base = drawing +
                                  (marker ? QStringLiteral("MARKER_") : QStringLiteral("PEN_")) +
                                  QLatin1String(c.Word) + u'_';
-            list << Button(base, [marker, colour](QPainter &P, const TInk &I) {
+            list << Button(base, [marker, colour](QPainter &APainter, const TInk &AInk) {
                 if (marker)
-                    Glyph::Marker(P, I, colour);
+                    Glyph::Marker(APainter, AInk, colour);
                 else
-                    Glyph::Pen(P, I, colour);
+                    Glyph::Pen(APainter, AInk, colour);
             });
         }
     }
 
     list << Single(QStringLiteral("RES_MENU_PREVIEW_ON"), {80, 20},
-                   [](QPainter &P) { PaintTab(P, QStringLiteral("프리뷰"), true); });
+                   [](QPainter &APainter) { PaintTab(APainter, QStringLiteral("프리뷰"), true); });
     list << Single(QStringLiteral("RES_MENU_PREVIEW_OFF"), {80, 20},
-                   [](QPainter &P) { PaintTab(P, QStringLiteral("프리뷰"), false); });
+                   [](QPainter &APainter) { PaintTab(APainter, QStringLiteral("프리뷰"), false); });
     list << Single(QStringLiteral("RES_MENU_DRAWING_ON"), {80, 20},
-                   [](QPainter &P) { PaintTab(P, QStringLiteral("판서"), true); });
+                   [](QPainter &APainter) { PaintTab(APainter, QStringLiteral("판서"), true); });
     list << Single(QStringLiteral("RES_MENU_DRAWING_OFF"), {80, 20},
-                   [](QPainter &P) { PaintTab(P, QStringLiteral("판서"), false); });
+                   [](QPainter &APainter) { PaintTab(APainter, QStringLiteral("판서"), false); });
 
     const QString option = drawing + QStringLiteral("PENOPTION_");
     list << Single(option + QStringLiteral("PENTYPE"), {52, 20},
-                   [](QPainter &P) { PaintHeading(P, QStringLiteral("펜 종류")); });
+                   [](QPainter &APainter) { PaintHeading(APainter, QStringLiteral("펜 종류")); });
     list << Single(option + QStringLiteral("PENWIDTH"), {52, 20},
-                   [](QPainter &P) { PaintHeading(P, QStringLiteral("펜 굵기")); });
+                   [](QPainter &APainter) { PaintHeading(APainter, QStringLiteral("펜 굵기")); });
     list << Single(option + QStringLiteral("PENCOLOR"), {52, 20},
-                   [](QPainter &P) { PaintHeading(P, QStringLiteral("펜 색상")); });
+                   [](QPainter &APainter) { PaintHeading(APainter, QStringLiteral("펜 색상")); });
     list << Single(option + QStringLiteral("PEN"), {45, 45},
-                   [](QPainter &P) { PaintChoice(P, false); });
+                   [](QPainter &APainter) { PaintChoice(APainter, false); });
     list << Single(option + QStringLiteral("MARKER"), {45, 45},
-                   [](QPainter &P) { PaintChoice(P, true); });
+                   [](QPainter &APainter) { PaintChoice(APainter, true); });
     const int widths[] = {3, 5, 8, 10, 15};
     for (int i = 0; i < 5; ++i)
         list << Single(option + QStringLiteral("THICKNESS_%1").arg(i + 1), {46, 37},
-                       [w = widths[i]](QPainter &P) { PaintThickness(P, w); });
+                       [w = widths[i]](QPainter &APainter) { PaintThickness(APainter, w); });
     list << Single(option + QStringLiteral("CHECKED"), {25, 19}, PaintCheck);
     return list;
 }

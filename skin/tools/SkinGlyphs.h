@@ -8,46 +8,46 @@ namespace Glyph {
 
 using TDraw = void (*)(QPainter &, const TInk &);
 
-void Load(QPainter &P, const TInk &I);
-void Capture(QPainter &P, const TInk &I);
-void Record(QPainter &P, const TInk &I);
-void Stop(QPainter &P, const TInk &I);
-void AutoFocus(QPainter &P, const TInk &I);
-void FullScreenOn(QPainter &P, const TInk &I);
-void FullScreenOff(QPainter &P, const TInk &I);
-void InvertColor(QPainter &P, const TInk &I);
-void Grayscale(QPainter &P, const TInk &I);
-void FlipVert(QPainter &P, const TInk &I);
-void FlipHorz(QPainter &P, const TInk &I);
-void Rotate(QPainter &P, const TInk &I);
-void Resolution(QPainter &P, const TInk &I);
-void ZoomIn(QPainter &P, const TInk &I);
-void ZoomOut(QPainter &P, const TInk &I);
-void Back(QPainter &P, const TInk &I);
-void Camera(QPainter &P, const TInk &I);
-void Setting(QPainter &P, const TInk &I);
-void Ratio4x3(QPainter &P, const TInk &I);
-void Ratio16x9(QPainter &P, const TInk &I);
+void Load(QPainter &APainter, const TInk &AInk);
+void Capture(QPainter &APainter, const TInk &AInk);
+void Record(QPainter &APainter, const TInk &AInk);
+void Stop(QPainter &APainter, const TInk &AInk);
+void AutoFocus(QPainter &APainter, const TInk &AInk);
+void FullScreenOn(QPainter &APainter, const TInk &AInk);
+void FullScreenOff(QPainter &APainter, const TInk &AInk);
+void InvertColor(QPainter &APainter, const TInk &AInk);
+void Grayscale(QPainter &APainter, const TInk &AInk);
+void FlipVert(QPainter &APainter, const TInk &AInk);
+void FlipHorz(QPainter &APainter, const TInk &AInk);
+void Rotate(QPainter &APainter, const TInk &AInk);
+void Resolution(QPainter &APainter, const TInk &AInk);
+void ZoomIn(QPainter &APainter, const TInk &AInk);
+void ZoomOut(QPainter &APainter, const TInk &AInk);
+void Back(QPainter &APainter, const TInk &AInk);
+void Camera(QPainter &APainter, const TInk &AInk);
+void Setting(QPainter &APainter, const TInk &AInk);
+void Ratio4x3(QPainter &APainter, const TInk &AInk);
+void Ratio16x9(QPainter &APainter, const TInk &AInk);
 
-void Save(QPainter &P, const TInk &I);
-void Undo(QPainter &P, const TInk &I);
-void Redo(QPainter &P, const TInk &I);
-void PenOption(QPainter &P, const TInk &I);
-void EraserTool(QPainter &P, const TInk &I);
-void Shape(QPainter &P, const TInk &I);
-void Return(QPainter &P, const TInk &I);
-void Move(QPainter &P, const TInk &I);
-void Eraser(QPainter &P, const TInk &I);
-void EraserAll(QPainter &P, const TInk &I);
-void BlackBoard(QPainter &P, const TInk &I);
-void GreenBoard(QPainter &P, const TInk &I);
-void WhiteBoard(QPainter &P, const TInk &I);
-void Line(QPainter &P, const TInk &I);
-void Rectangle(QPainter &P, const TInk &I);
-void Ellipse(QPainter &P, const TInk &I);
+void Save(QPainter &APainter, const TInk &AInk);
+void Undo(QPainter &APainter, const TInk &AInk);
+void Redo(QPainter &APainter, const TInk &AInk);
+void PenOption(QPainter &APainter, const TInk &AInk);
+void EraserTool(QPainter &APainter, const TInk &AInk);
+void Shape(QPainter &APainter, const TInk &AInk);
+void Return(QPainter &APainter, const TInk &AInk);
+void Move(QPainter &APainter, const TInk &AInk);
+void Eraser(QPainter &APainter, const TInk &AInk);
+void EraserAll(QPainter &APainter, const TInk &AInk);
+void BlackBoard(QPainter &APainter, const TInk &AInk);
+void GreenBoard(QPainter &APainter, const TInk &AInk);
+void WhiteBoard(QPainter &APainter, const TInk &AInk);
+void Line(QPainter &APainter, const TInk &AInk);
+void Rectangle(QPainter &APainter, const TInk &AInk);
+void Ellipse(QPainter &APainter, const TInk &AInk);
 
 // A pen or a marker whose colour parts are drawn in AColour.
-void Pen(QPainter &P, const TInk &I, const QColor &AColour);
-void Marker(QPainter &P, const TInk &I, const QColor &AColour);
+void Pen(QPainter &APainter, const TInk &AInk, const QColor &AColour);
+void Marker(QPainter &APainter, const TInk &AInk, const QColor &AColour);
 
 } // namespace Glyph

@@ -171,13 +171,13 @@ QPainterPath TextOutline(const QString &AText, TTypeface AFace, qreal APixelSize
 {
     // Outlines are taken at a large size and scaled down, so that fractional
     // sizes keep their proportions and no hinting distorts the shapes.
-    constexpr int master = 200;
+    constexpr int Master = 200;
     QFont font(AFace == TTypeface::Label ? LabelFamily : NumeralFamily);
-    font.setPixelSize(master);
+    font.setPixelSize(Master);
     font.setHintingPreference(QFont::PreferNoHinting);
     QPainterPath path;
     path.addText(0, 0, font, AText);
-    return QTransform::fromScale(APixelSize / master, APixelSize / master).map(path);
+    return QTransform::fromScale(APixelSize / Master, APixelSize / Master).map(path);
 }
 
 QPainterPath CenteredText(const QString &AText, TTypeface AFace, qreal APixelSize, QPointF ACenter)

@@ -161,9 +161,9 @@ protected:
 };
 
 // Whether two colours agree within a JPEG's rounding.
-inline bool Near(QRgb A, QRgb B, int ATolerance = 24)
+inline bool Near(QRgb ALeft, QRgb ARight, int ATolerance = 24)
 {
-    return std::abs(qRed(A) - qRed(B)) <= ATolerance &&
-           std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&
-           std::abs(qBlue(A) - qBlue(B)) <= ATolerance;
+    return std::abs(qRed(ALeft) - qRed(ARight)) <= ATolerance &&
+           std::abs(qGreen(ALeft) - qGreen(ARight)) <= ATolerance &&
+           std::abs(qBlue(ALeft) - qBlue(ARight)) <= ATolerance;
 }

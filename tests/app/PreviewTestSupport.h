@@ -63,7 +63,7 @@ class TUrlCatcher : public QObject
 public:
     QList<QUrl> Urls;
 public slots:
-    void open(const QUrl &url) { Urls << url; }
+    void Open(const QUrl &url) { Urls << url; }
 };
 
 // The files of a folder, sorted by name.

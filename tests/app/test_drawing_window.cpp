@@ -20,11 +20,11 @@ namespace {
 
 constexpr QRgb Red = 0xFFDB214C;
 
-bool Near(QRgb A, QRgb B, int ATolerance = 28)
+bool Near(QRgb ALeft, QRgb ARight, int ATolerance = 28)
 {
-    return std::abs(qRed(A) - qRed(B)) <= ATolerance &&
-           std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&
-           std::abs(qBlue(A) - qBlue(B)) <= ATolerance;
+    return std::abs(qRed(ALeft) - qRed(ARight)) <= ATolerance &&
+           std::abs(qGreen(ALeft) - qGreen(ARight)) <= ATolerance &&
+           std::abs(qBlue(ALeft) - qBlue(ARight)) <= ATolerance;
 }
 
 class DrawingWindow : public MainWindowTest

@@ -74,15 +74,15 @@ TEST(HexToColor, TakesRedGreenBlueIntoTheLowBytes)
 {
     struct Case
     {
-        const char *text;
-        uint32_t expected;
+        const char *Text;
+        uint32_t Expected;
     } cases[] = {
         {"#FF225550", 0x505522}, {"#FFFFFFFF", 0xFFFFFF}, {"#FF000000", 0},
         {"#00ff0000", 0x0000FF}, {"#80123456", 0x563412}, {"#zz00FF00", 0x00FF00},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(HexToColor(c.text), c.expected);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(HexToColor(c.Text), c.Expected);
     }
     for (const char *bad : {"", "#FF2255", "#FF22555G", "#FF22555011", "FF225550", "#FF 25550"})
         EXPECT_THROW(HexToColor(bad), std::invalid_argument) << bad;

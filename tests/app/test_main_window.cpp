@@ -51,7 +51,7 @@ TEST_P(MenuLayout, ControlsSitWhereTheMenuTablePutsThem)
     Form->setGeometry(QRect(QPoint(0, 0), size));
     QCoreApplication::processEvents();
     ASSERT_EQ(Form->size(), size);
-    const int W = size.width(), H = size.height();
+    const int w = size.width(), h = size.height();
     QWidget *window = Form.get();
 
     for (const TMenuButtonEntry &entry : MenuButtons()) {
@@ -80,20 +80,20 @@ TEST_P(MenuLayout, ControlsSitWhereTheMenuTablePutsThem)
             EXPECT_EQ(r.top(), 46);
             break;
         case TMenuPlace::Zoom:
-            EXPECT_DOUBLE_EQ(r.center().x(), entry.Slot == 0 ? W - 102.5 : W - 47.5);
+            EXPECT_DOUBLE_EQ(r.center().x(), entry.Slot == 0 ? w - 102.5 : w - 47.5);
             EXPECT_EQ(r.top(), 46);
             break;
         }
     }
 
-    EXPECT_EQ(InWindow(Form->vgSceneMenu, window), QRectF(5, 5, W - 10, 107));
+    EXPECT_EQ(InWindow(Form->vgSceneMenu, window), QRectF(5, 5, w - 10, 107));
     EXPECT_EQ(InWindow(Form->imgIcon, window), QRectF(10, 10, 21, 21));
     EXPECT_EQ(InWindow(Form->tabPreview, window), QRectF(37, 16, 80, 20));
     EXPECT_EQ(InWindow(Form->tabDrawing, window), QRectF(111, 16, 80, 20));
-    EXPECT_EQ(InWindow(Form->btnSystemClose, window), QRectF(W - 36, 7, 31, 27));
-    EXPECT_EQ(InWindow(Form->btnSystemMax, window), QRectF(W - 67, 7, 31, 27));
-    EXPECT_EQ(InWindow(Form->btnSystemMin, window), QRectF(W - 98, 7, 31, 27));
-    EXPECT_EQ(InWindow(Form->pnlPreview, window), QRectF(5, 112, W - 10, H - 117));
+    EXPECT_EQ(InWindow(Form->btnSystemClose, window), QRectF(w - 36, 7, 31, 27));
+    EXPECT_EQ(InWindow(Form->btnSystemMax, window), QRectF(w - 67, 7, 31, 27));
+    EXPECT_EQ(InWindow(Form->btnSystemMin, window), QRectF(w - 98, 7, 31, 27));
+    EXPECT_EQ(InWindow(Form->pnlPreview, window), QRectF(5, 112, w - 10, h - 117));
 
     // The status texts never cover a button, also in the narrowest window.
     for (QWidget *status :

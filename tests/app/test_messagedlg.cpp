@@ -80,11 +80,11 @@ TEST_F(MessageBox, EachWayOfClosingGivesItsResult)
 {
     struct Case
     {
-        const char *what;
-        TMsgDlgButtons buttons;
-        int defaultResult;
-        std::function<void(QDialog *)> action;
-        int expected;
+        const char *What;
+        TMsgDlgButtons Buttons;
+        int DefaultResult;
+        std::function<void(QDialog *)> Action;
+        int Expected;
     } cases[] = {
         {"click Yes", mbYes | mbNo, mrNo,
          [](QDialog *d) { QTest::mouseClick(Buttons(d).at(0), Qt::LeftButton); }, mrYes},
@@ -101,8 +101,8 @@ TEST_F(MessageBox, EachWayOfClosingGivesItsResult)
         {"OK closed by its control", mbOK, mrOk, [](QDialog *d) { d->close(); }, mrClose},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(WithMessageBox(c.action, c.buttons, c.defaultResult), c.expected);
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(WithMessageBox(c.Action, c.Buttons, c.DefaultResult), c.Expected);
     }
 }
 

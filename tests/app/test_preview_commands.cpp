@@ -409,7 +409,7 @@ TEST_F(PreviewCommands, BrokenOrUnknownFilesLeaveTheLivePicture)
 TEST_F(PreviewCommands, VideoFileIsHandedToTheDesktopPlayer)
 {
     TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
     View.FileToOpen = Home.file(QStringLiteral("Lesson 1.MP4"));
     writeFile(View.FileToOpen, "a recording");
     Click(TPreviewTag::Load);

@@ -256,7 +256,7 @@ TEST_F(PreviewWindow, BrokenPictureIsReportedAndVideoGoesToThePlayer)
     EXPECT_TRUE(Cap().Previewing());
 
     TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
     answerer.FileToChoose = Home.file(QStringLiteral("lesson.mp4"));
     writeFile(answerer.FileToChoose, "a recording");
     Click("btnPreview_Load");

@@ -12,12 +12,12 @@
 
 namespace {
 
-using u8 = std::uint8_t;
+using U8 = std::uint8_t;
 
 struct Frame
 {
     int W, H, Stride;
-    std::vector<u8> Bytes; // Stride * H plus guard bytes after the last row
+    std::vector<U8> Bytes; // Stride * H plus guard bytes after the last row
 
     static constexpr int Guard = 64;
 
@@ -34,7 +34,7 @@ struct Frame
         // that row is not part of it, as in a tightly cut buffer.
         return {Bytes.data(), std::size_t(Stride) * (H - 1) + std::size_t(W) * 3, W, H, Stride};
     }
-    u8 *Px(int x, int y) { return &Bytes[std::size_t(y) * Stride + std::size_t(x) * 3]; }
+    U8 *Px(int x, int y) { return &Bytes[std::size_t(y) * Stride + std::size_t(x) * 3]; }
 };
 
 Frame RandomFrame(int w, int h, int stride, unsigned seed)
@@ -42,7 +42,7 @@ Frame RandomFrame(int w, int h, int stride, unsigned seed)
     Frame f(w, h, stride);
     std::mt19937 rng(seed);
     for (auto &b : f.Bytes)
-        b = u8(rng());
+        b = U8(rng());
     return f;
 }
 
@@ -161,8 +161,8 @@ TEST(PixelEffects, WorkedValues)
     {
         const char *Name;
         TPixelEffects Fx;
-        u8 In[3]; // blue, green, red
-        u8 Out[3];
+        U8 In[3]; // blue, green, red
+        U8 Out[3];
     };
     const TRect all{0, 0, 1, 1};
     const Case cases[] = {
@@ -187,7 +187,7 @@ TEST(PixelEffects, WorkedValues)
     }
     // The tint of every byte value is 0.6 times it, rounded.
     for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(TintByte(u8(v)), u8(std::lround(v * 0.6))) << v;
+        EXPECT_EQ(TintByte(U8(v)), U8(std::lround(v * 0.6))) << v;
 }
 
 TEST(PixelEffects, NegativeTwiceRestoresThePicture)
@@ -204,17 +204,17 @@ TEST(PixelEffects, NegativeTwiceRestoresThePicture)
 TEST(PixelEffects, BothMirrorsTurnThePictureHalfway)
 {
     Frame f = RandomFrame(37, 11, 112, 9);
-    const std::vector<u8> last(f.Px(36, 10), f.Px(36, 10) + 3);
-    const std::vector<u8> first(f.Px(0, 0), f.Px(0, 0) + 3);
+    const std::vector<U8> last(f.Px(36, 10), f.Px(36, 10) + 3);
+    const std::vector<U8> first(f.Px(0, 0), f.Px(0, 0) + 3);
     ApplyPixelEffects(f.Layout(), {false, false, true, true, false, {}});
-    EXPECT_EQ(std::vector<u8>(f.Px(0, 0), f.Px(0, 0) + 3), last);
-    EXPECT_EQ(std::vector<u8>(f.Px(36, 10), f.Px(36, 10) + 3), first);
+    EXPECT_EQ(std::vector<U8>(f.Px(0, 0), f.Px(0, 0) + 3), last);
+    EXPECT_EQ(std::vector<U8>(f.Px(36, 10), f.Px(36, 10) + 3), first);
 }
 
 TEST(PixelEffects, TintCoversExactlyTheRectangleFromTheTopLeft)
 {
     Frame f(64, 40, 192);
-    std::fill(f.Bytes.begin(), f.Bytes.end(), u8(200));
+    std::fill(f.Bytes.begin(), f.Bytes.end(), U8(200));
     ApplyPixelEffects(f.Layout(), {false, false, false, false, true, {10, 20, 30, 25}});
     int tinted = 0;
     for (int y = 0; y < 40; ++y)

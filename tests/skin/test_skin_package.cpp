@@ -73,10 +73,10 @@ QList<TWanted> WantedImages()
 }
 
 // Mean difference of two images of one size over all pixels and channels, 0 to 255.
-double MeanDifference(const QImage &A, const QImage &B)
+double MeanDifference(const QImage &ALeft, const QImage &ARight)
 {
-    const QImage a = A.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = B.convertToFormat(QImage::Format_ARGB32);
+    const QImage a = ALeft.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = ARight.convertToFormat(QImage::Format_ARGB32);
     double sum = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -90,10 +90,10 @@ double MeanDifference(const QImage &A, const QImage &B)
 }
 
 // Pixels that differ plainly in colour or opacity.
-int DifferingPixels(const QImage &A, const QImage &B)
+int DifferingPixels(const QImage &ALeft, const QImage &ARight)
 {
-    const QImage a = A.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = B.convertToFormat(QImage::Format_ARGB32);
+    const QImage a = ALeft.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = ARight.convertToFormat(QImage::Format_ARGB32);
     if (a.size() != b.size())
         return a.width() * a.height();
     int count = 0;
