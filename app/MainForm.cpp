@@ -43,10 +43,12 @@ constexpr int FinishRecordingPollMs = 20;
 
 void TerminateSelf()
 {
-    if (TheMainForm)
+    if (TheMainForm) {
+        TheMainForm->KeepUnsavedDrawing();
         TheMainForm->FinishRecordingThen([] { TerminateProc(); });
-    else
+    } else {
         TerminateProc();
+    }
 }
 
 TMainForm::TMainForm(QWidget *AParent)
@@ -166,6 +168,7 @@ void TMainForm::InitVariables()
 
 void TMainForm::FormDestroy()
 {
+    KeepUnsavedDrawing();
     TheMainForm = nullptr;
     FTimerMenu.stop();
     if (FVideoCap) {
@@ -230,6 +233,7 @@ void TMainForm::WMOpenCamera()
         return;
     SetButtonEnabled(TPreviewTag::Camera, CameraCount() > 1);
     if (!FPreviewCommands->OpenCamera()) {
+        KeepUnsavedDrawing();
         ShowInformation(Language->Msg.m_DeviceNotFound);
         TerminateSelf();
     }
@@ -238,6 +242,7 @@ void TMainForm::WMOpenCamera()
 void TMainForm::closeEvent(QCloseEvent *e)
 {
     if (FCloseAsked) {
+        KeepUnsavedDrawing();
         e->accept();
         return;
     }
@@ -258,6 +263,12 @@ void TMainForm::CloseWithoutQuestion()
         FCloseAsked = true;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
+}
+
+void TMainForm::KeepUnsavedDrawing()
+{
+    if (FDrawingCommands && !FDrawingCommands->KeepUnsavedPage())
+        qCWarning(lcApp, "the unsaved drawing is lost");
 }
 
 void TMainForm::FinishRecordingThen(std::function<void()> ANext)

@@ -360,3 +360,8 @@ void TKARVOCanvas::setBackgroundColor(uint32_t AValue)
     if (FSetBackgroundColor)
         FSetBackgroundColor(AValue);
 }
+
+int TKARVOCanvas::Revision() const
+{
+    return FGetRevision ? FGetRevision() : 0;
+}

@@ -109,6 +109,7 @@ TEST_F(CanvasBinding, WithTheLibraryBesideTheExecutable)
 
     canvas.setPenColor(0x000000FF);
     canvas.SetPenTool(3);
+    const int fresh = canvas.Revision();
     QTest::mousePress(surface, Qt::LeftButton, {}, {10, 45});
     QTest::mouseMove(surface, {110, 45});
     QTest::mouseRelease(surface, Qt::LeftButton, {}, {110, 45});
@@ -119,9 +120,12 @@ TEST_F(CanvasBinding, WithTheLibraryBesideTheExecutable)
     EXPECT_EQ(saved.size(), QSize(120, 90));
     EXPECT_EQ(saved.pixel(60, 45), qRgb(255, 0, 0));
     EXPECT_EQ(saved.pixel(60, 10), qRgb(12, 34, 56));
+    const int drawn = canvas.Revision();
+    EXPECT_NE(drawn, fresh);
     canvas.Undo();
     ASSERT_TRUE(canvas.SaveToSnapshot(shot));
     EXPECT_EQ(QImage(shot).pixel(60, 45), qRgb(12, 34, 56));
+    EXPECT_EQ(canvas.Revision(), fresh);
 
     canvas.setRecordFilename(FEmpty.filePath(QStringLiteral("r.krec")));
     EXPECT_EQ(canvas.RecordFilename(), FEmpty.filePath(QStringLiteral("r.krec")));
@@ -191,6 +195,7 @@ TEST_F(CanvasBinding, WithoutTheLibraryEverythingIsANoOp)
     EXPECT_EQ(canvas.Width(), 0);
     EXPECT_EQ(canvas.Height(), 0);
     EXPECT_EQ(canvas.BackgroundColor(), 0x1FFFFFFFu);
+    EXPECT_EQ(canvas.Revision(), 0);
     const QString shot = FEmpty.filePath(QStringLiteral("shot.jpg"));
     EXPECT_FALSE(canvas.SaveToSnapshot(shot));
     EXPECT_FALSE(QFile::exists(shot));
@@ -259,6 +264,7 @@ TEST_F(CanvasBinding, AStandInWithMissingExports)
         EXPECT_TRUE(canvas.Version().isEmpty());
         EXPECT_FALSE(canvas.SaveToSnapshot(FEmpty.filePath(QStringLiteral("s.png"))));
         EXPECT_EQ(canvas.Width(), 0);
+        EXPECT_EQ(canvas.Revision(), 0);
         canvas.Undo();
         canvas.Redo();
 
