@@ -12,6 +12,7 @@
 #include "capture/component/VideoWindow.h"
 #include "scene/ImageButton.h"
 #include "scene/NoticePanel.h"
+#include "scene/TextItem.h"
 #include "support/ComponentUSB.h"
 #include "support/Config.h"
 #include "support/CustomResource.h"
@@ -124,6 +125,8 @@ void TMainForm::InitVariables()
     // In full screen the cursor is looked at every 50 ms; no idle loop runs.
     FIdleCheck.setInterval(MenuGeometry::SlideIntervalMs);
     connect(&FIdleCheck, &QTimer::timeout, this, &TMainForm::ApplicationEvents1Idle);
+    FStatusNoteTimer.setSingleShot(true);
+    connect(&FStatusNoteTimer, &QTimer::timeout, txtStatusNote, &QWidget::hide);
 
     FVclPanel = new TVclPanel(pnlCanvas);
     FVclPanel->setObjectName(QStringLiteral("FVclPanel"));

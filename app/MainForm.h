@@ -188,6 +188,9 @@ public:
     void SetZoomText(const QString &AText) override;
     void SetResolutionText(const QString &AText) override;
     void SetRecordTime(const QString &AText, bool AVisible) override;
+    // txtStatusNote, in the recording clock's place, for StatusNoteMs.
+    void ShowStatusNote(const QString &AText) override;
+    static constexpr int StatusNoteMs = 4000;
     void SetPreviewLayout(TCustomPreviewType AType) override;
     void ShowImage(const QImage &AImage) override;
     double ImageScale() const override;
@@ -261,6 +264,7 @@ public:
     TGlyphButton *btnSystemClose = nullptr;
     QWidget *winpopupResolution = nullptr;
     TTextItem *txtRecordTime = nullptr;
+    TTextItem *txtStatusNote = nullptr;
     TTextItem *txtResolution = nullptr;
     TTextItem *txtZoom = nullptr;
     TPathIcon *imgResolution = nullptr;
@@ -287,7 +291,8 @@ private:
     TCustomMenuType FMenuType = cmtNone;
     TCustomMenuAlign FMenuAlign = cmaNone;
     QTimer FTimerMenu;
-    QTimer FIdleCheck; // polls the cursor while full screen is on
+    QTimer FIdleCheck;       // polls the cursor while full screen is on
+    QTimer FStatusNoteTimer; // hides txtStatusNote
     int FTimerMenuStep = 0;
     bool FFullScreen = false;
     QRect FOldBound;

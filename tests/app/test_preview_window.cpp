@@ -139,6 +139,11 @@ TEST_F(PreviewWindow, StillLandsAsJpegAtTheCameraSizeTurnedAndGrey)
     EXPECT_EQ(still.size(), QSize(1200, 1600));
     const QColor c = still.pixelColor(still.width() / 3, still.height() / 3);
     EXPECT_LE(std::abs(c.red() - c.green()) + std::abs(c.green() - c.blue()), 6);
+    // The status area names the file for a while.
+    EXPECT_TRUE(Form->txtStatusNote->isVisible());
+    EXPECT_EQ(Form->txtStatusNote->Text(), QFileInfo(file).fileName());
+    EXPECT_TRUE(
+        WaitUntil([&] { return !Form->txtStatusNote->isVisible(); }, 2 * TMainForm::StatusNoteMs));
 }
 
 TEST_F(PreviewWindow, RecordingIsAnMp4WithTheMenuLockedWhileItRuns)
