@@ -34,9 +34,11 @@ public:
     TKARVOCanvas &operator=(const TKARVOCanvas &) = delete;
 
     static constexpr const char *LibraryName = "libKARVOCanvas.so";
-    // The executable's folder, then the current folder.
+    // The executable's own folder only: a library in the current folder (a
+    // pupil's folder the program was started from) is never loaded.
     static QStringList DefaultSearchFolders();
-    // Path of the library in the first folder that holds it, or empty.
+    // Path of the library in the first absolute folder that holds it, or
+    // empty.
     static QString FindLibrary(const QStringList &AFolders);
 
     // True when the library was loaded.

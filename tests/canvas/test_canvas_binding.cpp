@@ -164,18 +164,23 @@ TEST_F(CanvasBinding, PlayingAMissingOrDamagedRecordingLeavesNoWindow)
     }
 }
 
-TEST_F(CanvasBinding, TheExecutablesFolderComesBeforeTheCurrentFolder)
+TEST_F(CanvasBinding, OnlyTheExecutablesFolderIsSearchedNeverTheCurrentOne)
 {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral(STANDIN_DIR)));
-    const QString found = TKARVOCanvas::FindLibrary(TKARVOCanvas::DefaultSearchFolders());
+    const QStringList folders = TKARVOCanvas::DefaultSearchFolders();
+    const QString found = TKARVOCanvas::FindLibrary(folders);
     {
         TKARVOCanvas canvas(&FHost);
         EXPECT_EQ(canvas.Version(), QStringLiteral("1.0.0")); // the stand-in has no GetVersion
     }
+    // A relative folder names one below the current folder: it is never taken.
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(STANDIN_DIR "/..")));
+    EXPECT_TRUE(TKARVOCanvas::FindLibrary({QStringLiteral("standin")}).isEmpty());
     QDir::setCurrent(previous);
+    EXPECT_EQ(folders, QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_EQ(QFileInfo(found).absolutePath(), QCoreApplication::applicationDirPath());
-    // With nothing beside the executable, the current folder is used.
+    // The folders given are searched in their order.
     EXPECT_EQ(TKARVOCanvas::FindLibrary({FEmpty.path(), QStringLiteral(STANDIN_DIR)}),
               QStringLiteral(STANDIN_DIR "/libKARVOCanvas.so"));
     EXPECT_TRUE(TKARVOCanvas::FindLibrary({FEmpty.path()}).isEmpty());
