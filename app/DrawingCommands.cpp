@@ -50,6 +50,7 @@ TDrawingCommands::TDrawingCommands(TKARVOCanvas &ACanvas, const TLanguage &ALang
     , FView(AView)
     , FDrawingView(ADrawingView)
     , FPopups(std::make_unique<TDrawingPopups>(ADrawingView.PopupParent()))
+    , FSavedRevision(ACanvas.Revision())
 {
     ConnectPopups();
 }
@@ -94,6 +95,13 @@ void TDrawingCommands::CaptureForDrawing()
         qCWarning(lcDrawing, "no picture to draw on");
         return;
     }
+    if (!FView.FullScreen())
+        FDrawingView.MaximizeWindow();
+    if (!KeepUnsavedPage()) {
+        // The earlier page stays, with the picture back reloads for it.
+        FView.ShowInformation(FLanguage.Msg.m_SaveError);
+        return;
+    }
     // The back command reloads this file: written at every entry, so it
     // never holds a picture of an earlier one. When it cannot be written, the
     // old one goes, and back does nothing.
@@ -101,8 +109,6 @@ void TDrawingCommands::CaptureForDrawing()
         qCWarning(lcDrawing).noquote() << "the picture cannot be kept in" << name;
         QFile::remove(name);
     }
-    if (!FView.FullScreen())
-        FDrawingView.MaximizeWindow();
     SetCanvasPicture(picture);
 }
 
@@ -119,17 +125,55 @@ void TDrawingCommands::SetCanvasPicture(const QImage &ABitmap)
                      area.height() / 2 - FCanvas.Height() / 2);
     FCanvas.Centre();
     UpdateCanvasTools();
+    FSavedRevision = FCanvas.Revision();
 }
 
 bool TDrawingCommands::LoadCanvasPicture(const QString &AFileName)
 {
+    const QImage picture = ReadCanvasPicture(AFileName);
+    if (picture.isNull())
+        return false;
+    SetCanvasPicture(picture);
+    return true;
+}
+
+QImage TDrawingCommands::ReadCanvasPicture(const QString &AFileName) const
+{
     QString error;
-    const QImage picture = ReadFitted(AFileName, FDrawingView.CanvasPanelSize(), error);
-    if (picture.isNull()) {
+    QImage picture = ReadFitted(AFileName, FDrawingView.CanvasPanelSize(), error);
+    if (picture.isNull())
         qCWarning(lcDrawing).noquote() << "the picture" << AFileName << "cannot be read:" << error;
+    return picture;
+}
+
+// ---- unsaved work ----
+
+bool TDrawingCommands::PageUnsaved() const
+{
+    return FSavedRevision != FCanvas.Revision();
+}
+
+bool TDrawingCommands::KeepUnsavedPage()
+{
+    if (!PageUnsaved())
+        return true;
+    const QString name = GetImageFileName();
+    if (!FCanvas.SaveToSnapshot(name)) {
+        qCWarning(lcDrawing).noquote() << "the unsaved drawing cannot be kept in" << name;
         return false;
     }
-    SetCanvasPicture(picture);
+    qCInfo(lcDrawing).noquote() << "the unsaved drawing is kept in" << name;
+    FSavedRevision = FCanvas.Revision();
+    return true;
+}
+
+bool TDrawingCommands::ReplacePage(const QImage &APicture)
+{
+    if (!KeepUnsavedPage()) {
+        FView.ShowInformation(FLanguage.Msg.m_SaveError);
+        return false;
+    }
+    SetCanvasPicture(APicture);
     return true;
 }
 
@@ -159,8 +203,11 @@ void TDrawingCommands::Load()
     const QString file = FView.OpenFileDialog(LoadPictureFilter());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    if (!LoadCanvasPicture(file))
+    const QImage picture = ReadCanvasPicture(file);
+    if (picture.isNull())
         FView.ShowInformation(FLanguage.Msg.m_LoadError);
+    else
+        ReplacePage(picture);
 }
 
 void TDrawingCommands::Save()
@@ -172,6 +219,7 @@ void TDrawingCommands::Save()
         FView.ShowInformation(FLanguage.Msg.m_SaveError);
         return;
     }
+    FSavedRevision = FCanvas.Revision();
     FView.ShowInformation(QStringLiteral("\"%1\" %2").arg(name, FLanguage.Msg.m_Saved));
 }
 
@@ -249,9 +297,13 @@ void TDrawingCommands::Rotate()
         FView.ShowInformation(FLanguage.Msg.m_SaveError);
         return;
     }
+    // The turned page is the same work: unsaved changes stay unsaved.
+    const bool unsaved = PageUnsaved();
     FCanvas.setVisible(false);
     SetCanvasPicture(turned);
     FCanvas.setVisible(true);
+    if (unsaved)
+        FSavedRevision.reset();
     FView.ShowWaiting(false);
 
     const int next = NextRotationAngle(angle);
@@ -268,8 +320,13 @@ void TDrawingCommands::Rotate()
 void TDrawingCommands::Back()
 {
     const QString name = GetCaptureTempFileName();
-    if (QFileInfo(name).isFile() && !LoadCanvasPicture(name))
+    if (!QFileInfo(name).isFile())
+        return;
+    const QImage picture = ReadCanvasPicture(name);
+    if (picture.isNull())
         FView.ShowInformation(FLanguage.Msg.m_LoadError);
+    else
+        ReplacePage(picture);
 }
 
 void TDrawingCommands::Move()

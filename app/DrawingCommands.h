@@ -21,6 +21,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QImage;
 class TCanvasInput;
@@ -44,7 +45,9 @@ public:
 
     // Puts the picture the preview area shows onto the canvas, exactly as
     // shown, and keeps a copy in "Temp/Capture.Bmp" for the back command.
-    // Outside full screen the window becomes maximised.
+    // Outside full screen the window becomes maximised. An unsaved page is
+    // kept first (KeepUnsavedPage); when it cannot be, it stays on the
+    // canvas and the user is told.
     void CaptureForDrawing();
     // Makes ABitmap the canvas's picture (annotations and history emptied),
     // sized and centred in the drawing area.
@@ -58,6 +61,16 @@ public:
 
     // The drawing's accumulated rotation: 0, 90, 180 or 270.
     int RotationAngle() const { return FRotationAngle; }
+
+    // ---- unsaved work (DrawingCommands.cpp) ----
+
+    // True when the page on the canvas has changed since it was put there or
+    // last saved (a turned page keeps the state it had).
+    bool PageUnsaved() const;
+    // Before a page is replaced or the program ends: an unsaved page is
+    // written into the image folder as the save command writes it, without a
+    // message. False when it could not be written (it is still unsaved).
+    bool KeepUnsavedPage();
 
     // ---- pen settings and the popups' handlers (DrawingPens.cpp) ----
 
@@ -107,6 +120,13 @@ private:
     void Back();
     void Move();
 
+    // An image file scaled down to fit pnlCanvas when larger; null, logged,
+    // when it cannot be read.
+    QImage ReadCanvasPicture(const QString &AFileName) const;
+    // Makes APicture the new page once the one on the canvas is kept; when
+    // that cannot be written, the page stays, the user is told, and false
+    // is returned.
+    bool ReplacePage(const QImage &APicture);
     // The drawing button a popup opens below; null when the window has none.
     QWidget *Anchor(TDrawingTag AButton);
     void SetRotationAngle(int AAngle);
@@ -126,4 +146,7 @@ private:
     TCustomPenType FDrawFamily = StartPenType;
     std::uint8_t FPenWidth = 0;
     int FRotationAngle = 0;
+    // The canvas's revision when the page was put there or last saved; none
+    // while a page turned with unsaved changes has not been saved.
+    std::optional<int> FSavedRevision;
 };

@@ -12,6 +12,7 @@
 #include "capture/component/VideoWindow.h"
 #include "scene/ImageButton.h"
 #include "scene/NoticePanel.h"
+#include "scene/TextItem.h"
 #include "support/ComponentUSB.h"
 #include "support/Config.h"
 #include "support/CustomResource.h"
@@ -43,10 +44,12 @@ constexpr int FinishRecordingPollMs = 20;
 
 void TerminateSelf()
 {
-    if (TheMainForm)
+    if (TheMainForm) {
+        TheMainForm->KeepUnsavedDrawing();
         TheMainForm->FinishRecordingThen([] { TerminateProc(); });
-    else
+    } else {
         TerminateProc();
+    }
 }
 
 TMainForm::TMainForm(QWidget *AParent)
@@ -122,6 +125,8 @@ void TMainForm::InitVariables()
     // In full screen the cursor is looked at every 50 ms; no idle loop runs.
     FIdleCheck.setInterval(MenuGeometry::SlideIntervalMs);
     connect(&FIdleCheck, &QTimer::timeout, this, &TMainForm::ApplicationEvents1Idle);
+    FStatusNoteTimer.setSingleShot(true);
+    connect(&FStatusNoteTimer, &QTimer::timeout, txtStatusNote, &QWidget::hide);
 
     FVclPanel = new TVclPanel(pnlCanvas);
     FVclPanel->setObjectName(QStringLiteral("FVclPanel"));
@@ -166,6 +171,7 @@ void TMainForm::InitVariables()
 
 void TMainForm::FormDestroy()
 {
+    KeepUnsavedDrawing();
     TheMainForm = nullptr;
     FTimerMenu.stop();
     if (FVideoCap) {
@@ -230,6 +236,7 @@ void TMainForm::WMOpenCamera()
         return;
     SetButtonEnabled(TPreviewTag::Camera, CameraCount() > 1);
     if (!FPreviewCommands->OpenCamera()) {
+        KeepUnsavedDrawing();
         ShowInformation(Language->Msg.m_DeviceNotFound);
         TerminateSelf();
     }
@@ -238,6 +245,7 @@ void TMainForm::WMOpenCamera()
 void TMainForm::closeEvent(QCloseEvent *e)
 {
     if (FCloseAsked) {
+        KeepUnsavedDrawing();
         e->accept();
         return;
     }
@@ -258,6 +266,12 @@ void TMainForm::CloseWithoutQuestion()
         FCloseAsked = true;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
+}
+
+void TMainForm::KeepUnsavedDrawing()
+{
+    if (FDrawingCommands && !FDrawingCommands->KeepUnsavedPage())
+        qCWarning(lcApp, "the unsaved drawing is lost");
 }
 
 void TMainForm::FinishRecordingThen(std::function<void()> ANext)

@@ -49,8 +49,9 @@ constexpr int WM_OPENCAMERA = 1025;
 // The height of the menu bar (LayoutMenu + LayoutSubMenu), set by FormCreate.
 extern int MenuHeight;
 
-// Ends the program's own process at once: nothing is saved and no window is
-// asked. A recording that runs is finished first, so its file stays playable.
+// Ends the program's own process at once: no settings are saved and no
+// window is asked. A recording that runs is finished first, so its file
+// stays playable, and an unsaved drawing is kept in the image folder.
 void TerminateSelf();
 // What TerminateSelf finally does; std::_Exit(1) unless a test replaces it.
 extern std::function<void()> TerminateProc;
@@ -82,6 +83,9 @@ public:
     // recording is finished, the settings are saved by the caller of the
     // event loop. Used for SIGTERM and SIGINT.
     void CloseWithoutQuestion();
+    // At the program's end (a close, a termination signal, a forced end):
+    // an unsaved drawing is written into the image folder, silently.
+    void KeepUnsavedDrawing();
     // Runs ANext at once, or, while a recording runs or its file is still
     // being finished, stops it and runs ANext once the file is complete. The
     // event loop keeps running meanwhile.
@@ -184,6 +188,9 @@ public:
     void SetZoomText(const QString &AText) override;
     void SetResolutionText(const QString &AText) override;
     void SetRecordTime(const QString &AText, bool AVisible) override;
+    // txtStatusNote, in the recording clock's place, for StatusNoteMs.
+    void ShowStatusNote(const QString &AText) override;
+    static constexpr int StatusNoteMs = 4000;
     void SetPreviewLayout(TCustomPreviewType AType) override;
     void ShowImage(const QImage &AImage) override;
     double ImageScale() const override;
@@ -257,6 +264,7 @@ public:
     TGlyphButton *btnSystemClose = nullptr;
     QWidget *winpopupResolution = nullptr;
     TTextItem *txtRecordTime = nullptr;
+    TTextItem *txtStatusNote = nullptr;
     TTextItem *txtResolution = nullptr;
     TTextItem *txtZoom = nullptr;
     TPathIcon *imgResolution = nullptr;
@@ -283,7 +291,8 @@ private:
     TCustomMenuType FMenuType = cmtNone;
     TCustomMenuAlign FMenuAlign = cmaNone;
     QTimer FTimerMenu;
-    QTimer FIdleCheck; // polls the cursor while full screen is on
+    QTimer FIdleCheck;       // polls the cursor while full screen is on
+    QTimer FStatusNoteTimer; // hides txtStatusNote
     int FTimerMenuStep = 0;
     bool FFullScreen = false;
     QRect FOldBound;

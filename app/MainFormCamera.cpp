@@ -57,10 +57,12 @@ void TMainForm::UsbChanged()
         PostOpenCamera();
         return;
     }
-    // The chosen camera is gone: a recording is finished before the message,
-    // and the program ends once its file is complete.
+    // The chosen camera is gone: a recording is finished and an unsaved
+    // drawing kept before the message, and the program ends once the
+    // recording's file is complete.
     if (FVideoCap && FVideoCap->Recording())
         FVideoCap->StopRecord();
+    KeepUnsavedDrawing();
     ShowInformation(Language->Msg.m_DeviceNotFound);
     TerminateSelf();
 }

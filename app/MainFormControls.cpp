@@ -77,6 +77,7 @@ void TMainForm::CreateControls()
     LayoutMenuDrawing = Make<QWidget>(rectSubMenu, "LayoutMenuDrawing");
     LayoutZoom = Make<QWidget>(layoutMenuPreview, "LayoutZoom");
     txtRecordTime = Make<TTextItem>(layoutMenuPreview, "txtRecordTime");
+    txtStatusNote = Make<TTextItem>(layoutMenuPreview, "txtStatusNote");
     LayoutResInfo = Make<QWidget>(layoutMenuPreview, "LayoutResInfo");
     imgResolution = Make<TPathIcon>(LayoutResInfo, "imgResolution");
     txtResolution = Make<TTextItem>(LayoutResInfo, "txtResolution", Language->Common.Resolution);
@@ -235,6 +236,10 @@ void TMainForm::InitControls()
     txtResolution->SetTextFont(status);
     txtResolution->SetShrinkToFit(true);
     txtRecordTime->SetShrinkToFit(true);
+    txtStatusNote->SetTextFont(status);
+    txtStatusNote->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtStatusNote->SetShrinkToFit(true);
+    txtStatusNote->hide();
     pnlPreviewLoading->hide();
     pnlDrawingLoading->hide();
     imgResolution->SetPath(ResolutionIconPath(), Qt::white, 1.6);

@@ -84,6 +84,7 @@ void TMainForm::PlaceMenuBar()
     const int columnLeft = std::max(rowEnd, columnRight - StatusWidth);
     const int column = std::max(0, columnRight - columnLeft);
     txtRecordTime->setGeometry(columnLeft, 0, column, RecordTimeHeight);
+    txtStatusNote->setGeometry(columnLeft, 0, column, RecordTimeHeight);
     const int strip = std::min(StripWidth, column);
     const int stripTop = menus.height() - 5 - StripHeight + (StripHeight - 20) / 2;
     const int zoomInfo = std::min(64, strip);

@@ -121,6 +121,19 @@ void TMainForm::SetRecordTime(const QString &AText, bool AVisible)
 {
     txtRecordTime->SetText(AText);
     txtRecordTime->setVisible(AVisible);
+    // The clock has the place to itself.
+    if (AVisible) {
+        FStatusNoteTimer.stop();
+        txtStatusNote->hide();
+    }
+}
+
+void TMainForm::ShowStatusNote(const QString &AText)
+{
+    txtStatusNote->SetText(AText);
+    txtStatusNote->show();
+    txtStatusNote->raise();
+    FStatusNoteTimer.start(StatusNoteMs);
 }
 
 void TMainForm::SetPreviewLayout(TCustomPreviewType AType)

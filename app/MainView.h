@@ -63,6 +63,9 @@ public:
     virtual void SetResolutionText(const QString &AText) = 0;
     // txtRecordTime's text and visibility.
     virtual void SetRecordTime(const QString &AText, bool AVisible) = 0;
+    // A short note in the status area (the name of a still just written);
+    // it goes by itself after a few seconds.
+    virtual void ShowStatusNote(const QString &AText) = 0;
 
     // ---- the preview work area ----
 

@@ -9,6 +9,7 @@
 #include "support/Config.h"
 #include "support/Language.h"
 
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <array>
@@ -66,6 +67,7 @@ void TPreviewCommands::AskForStill()
 {
     FView.ShowCapturing(true);
     FStillPending = true;
+    FStillWindow = FVideoCap.VideoWindow();
     ArmStillTimeout(StillTimeoutMs);
     FVideoCap.CaptureVideo();
 }
@@ -79,9 +81,17 @@ void TPreviewCommands::EndStill()
 {
     FStillTimeout.stop();
     FStillPending = false;
+    FStillWindow = nullptr;
     if (FView.FullScreen())
         FView.SetMenuVisible(true);
     FView.ShowCapturing(false);
+}
+
+void TPreviewCommands::StillNotArrived(const char *AWhy)
+{
+    qCWarning(lcApp, "no still: %s", AWhy);
+    EndStill();
+    ShowInformationLater(FLanguage.Msg.m_SaveError);
 }
 
 void TPreviewCommands::CaptureEvent()
@@ -92,12 +102,15 @@ void TPreviewCommands::CaptureEvent()
     // after its delay.
     FView.ShowCapturing(true);
     FStillPending = true;
+    FStillWindow = FVideoCap.VideoWindow();
     ArmStillTimeout(TCustomVideoCap::SnapshotButtonDelayMs + StillTimeoutMs);
 }
 
 void TPreviewCommands::CapturedEvent(const QImage &Image)
 {
-    if (FPreviewType != cptPreview)
+    // A still given up (the user has been told) or never asked for here is
+    // not written: it would be of a later moment than the one wanted.
+    if (FPreviewType != cptPreview || !FStillPending)
         return;
     SaveStill(Image);
     EndStill();
@@ -107,8 +120,10 @@ void TPreviewCommands::SaveStill(const QImage &AImage)
 {
     const QString name = GetImageFileName();
     QString error;
-    if (WriteJpeg(AImage, name, error))
+    if (WriteJpeg(AImage, name, error)) {
+        FView.ShowStatusNote(QFileInfo(name).fileName());
         return;
+    }
     qCWarning(lcApp).noquote() << "the still cannot be written to" << name << ":" << error;
     ShowInformationLater(FLanguage.Msg.m_SaveError);
 }
@@ -126,6 +141,9 @@ void TPreviewCommands::Record()
 
 void TPreviewCommands::StartRecording()
 {
+    // The recording takes every frame: a still on its way will not come.
+    if (FStillPending)
+        StillNotArrived("a recording started");
     FVideoCap.StopPreview();
     FVideoCap.SetRecordFilename(GetMovieFileName());
     const bool started = FVideoCap.setVideoSize(FConfig.RecordSize.cx, FConfig.RecordSize.cy,

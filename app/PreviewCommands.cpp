@@ -41,10 +41,8 @@ TPreviewCommands::TPreviewCommands(TCustomVideoCap &AVideoCap, TConfig &AConfig,
     FCaptureDelay.setInterval(FullScreenCaptureDelayMs);
     connect(&FCaptureDelay, &QTimer::timeout, this, &TPreviewCommands::AskForStill);
     FStillTimeout.setSingleShot(true);
-    connect(&FStillTimeout, &QTimer::timeout, this, [this] {
-        qCWarning(lcApp) << "no still arrived within" << StillTimeoutMs << "ms: given up";
-        EndStill();
-    });
+    connect(&FStillTimeout, &QTimer::timeout, this,
+            [this] { StillNotArrived("it did not arrive in time"); });
     AttachEvents();
 }
 
@@ -95,6 +93,9 @@ void TPreviewCommands::SetPreviewType(TCustomPreviewType Value)
 {
     if (Value == FPreviewType)
         return;
+    // A still is only taken of the live picture alone.
+    if (FStillPending && Value != cptPreview)
+        StillNotArrived("the view changed");
     if (Value == cptPreview || Value == cptSplit)
         FVideoCap.ResumePreview();
     else if (Value == cptImage)
@@ -280,6 +281,9 @@ void TPreviewCommands::StartPreviewEvent()
     FVideoCap.ResizeWindow();
     FVideoCap.Centre();
     FView.ShowWaiting(false);
+    // Starting the picture again drops a still asked of the one before.
+    if (FStillPending && FStillWindow != FVideoCap.VideoWindow())
+        StillNotArrived("the picture was started again");
     if (FResolutionTrial.Active)
         ResolutionAccepted();
 }
@@ -310,7 +314,7 @@ void TPreviewCommands::ErrorEvent()
     }
     // A still asked for from a picture that failed will not come.
     if (FStillPending && !FVideoCap.Previewing())
-        EndStill();
+        StillNotArrived("the picture failed");
 }
 
 void TPreviewCommands::ShowInformationLater(const QString &AText)

@@ -12,7 +12,9 @@
 //
 // Everything runs on the UI thread and never waits: the pauses around a still
 // are timers, and a still that does not come within StillTimeoutMs gives the
-// window back.
+// window back. A still that does not come (the time-out, a picture that
+// failed or was started again, another view) is reported with a message; one
+// that is written shows its name in the status area.
 
 #include "app/MainView.h"
 #include "app/MenuTags.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 class TCustomVideoCap;
+class TVideoWindow;
 class TConfig;
 class TLanguage;
 
@@ -34,7 +37,8 @@ public:
     // before a still is asked for.
     static constexpr int FullScreenCaptureDelayMs = 100;
     // A still that has not arrived this long after it was asked for is given
-    // up: the notice goes and, in full screen, the menu comes back.
+    // up: the notice goes, in full screen the menu comes back, and the user
+    // is told.
     static constexpr int StillTimeoutMs = 3000;
     // What the autofocus command gives the camera to settle.
     static constexpr unsigned AutofocusDelayMs = 5000;
@@ -134,6 +138,9 @@ private:
     void AskForStill();
     void ArmStillTimeout(int AMs);
     void EndStill();
+    // The pending still will not come: it ends and the user is told why not
+    // in words of the log (AWhy).
+    void StillNotArrived(const char *AWhy);
     void SaveStill(const QImage &AImage);
     void StartRecording();
     void StopRecording();
@@ -167,6 +174,9 @@ private:
     TResolutionInfo FPreviewSize;
     QString FRecordClock = QStringLiteral("00:00:00");
     bool FStillPending = false;
+    // The picture window of the pipeline the pending still was asked of; a
+    // new pipeline never delivers it.
+    QPointer<TVideoWindow> FStillWindow;
     bool FStoppingRecord = false; // our own StopRecord is running
     // A chosen mode that started and has not yet shown its first frame.
     struct TResolutionTrial

@@ -16,9 +16,11 @@ int main(int argc, char **argv)
     // --help and --version answer at once, also beside a running copy.
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, std::cout))
         return *exitCode;
+    // Another copy runs: end silently. A lock that cannot be taken at all
+    // (logged) guards nothing, and the program starts without it.
     const TSingleInstance instance;
-    if (!instance.Acquired())
-        return 0; // another copy runs: end silently
+    if (instance.State() == TSingleInstance::TState::HeldElsewhere)
+        return 0;
 
     QApplication app(argc, argv);
     SetUpApplication(app);

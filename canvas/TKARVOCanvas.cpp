@@ -58,14 +58,15 @@ TKARVOCanvas::~TKARVOCanvas()
 
 QStringList TKARVOCanvas::DefaultSearchFolders()
 {
-    return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
+    return {QCoreApplication::applicationDirPath()};
 }
 
 QString TKARVOCanvas::FindLibrary(const QStringList &AFolders)
 {
     for (const QString &folder : AFolders) {
         const QFileInfo file(QDir(folder), QString::fromLatin1(LibraryName));
-        if (!folder.isEmpty() && file.isFile())
+        // A relative folder would be looked up from the current folder.
+        if (QDir::isAbsolutePath(folder) && file.isFile())
             return file.absoluteFilePath();
     }
     return {};
@@ -359,4 +360,9 @@ void TKARVOCanvas::setBackgroundColor(uint32_t AValue)
 {
     if (FSetBackgroundColor)
         FSetBackgroundColor(AValue);
+}
+
+int TKARVOCanvas::Revision() const
+{
+    return FGetRevision ? FGetRevision() : 0;
 }

@@ -15,7 +15,7 @@ class QWidget;
 // Each operation forwards to one export of the library. Without the library,
 // or without one export, the operation does nothing and a reading gives its
 // default (PenColor 0x1FFFFFFF, PenThickness -1.0, Zoom 0.0, Recording and
-// Visible false, empty texts, Width and Height 0, BackgroundColor
+// Visible false, empty texts, Width, Height and Revision 0, BackgroundColor
 // 0x1FFFFFFF). The pen settings last written (tool, colour, thickness) are
 // kept here and sent to the library again after it loads a picture.
 //
@@ -34,9 +34,11 @@ public:
     TKARVOCanvas &operator=(const TKARVOCanvas &) = delete;
 
     static constexpr const char *LibraryName = "libKARVOCanvas.so";
-    // The executable's folder, then the current folder.
+    // The executable's own folder only: a library in the current folder (a
+    // pupil's folder the program was started from) is never loaded.
     static QStringList DefaultSearchFolders();
-    // Path of the library in the first folder that holds it, or empty.
+    // Path of the library in the first absolute folder that holds it, or
+    // empty.
     static QString FindLibrary(const QStringList &AFolders);
 
     // True when the library was loaded.
@@ -84,6 +86,11 @@ public:
     void setZoom(float AValue);
     uint32_t BackgroundColor() const;
     void setBackgroundColor(uint32_t AValue);
+    // The number of the drawing's state: another one after every edit, undo
+    // or redo and every new picture, the same one again when undo or redo
+    // returns to a state. A stroke being drawn is ended first. 0 without the
+    // library, which never changes.
+    int Revision() const;
 
     // The pen settings last written through this object.
     uint8_t StoredPenTool() const { return FPenTool; }

@@ -74,6 +74,9 @@ public:
     int undoLimit() const { return FHistory.limit(); }
     void setUndoLimit(int ALimit);
     const UndoHistory &history() const { return FHistory; }
+    // The number of the drawing's state (UndoHistory::revision): it changes
+    // with every edit, undo and redo, and with every new picture or drawing.
+    int revision() const { return FHistory.revision(); }
 
     // A freehand stroke drawn live; endStroke adds it to the drawing.
     void beginStroke(ItemKind AKind, uint32_t AColor, float AWidth, QPointF APos,

@@ -45,7 +45,9 @@
     X(void, SetBackgroundImage, (const QImage *ABitmap))                                           \
     X(void, SetBackgroundColor, (uint32_t AColor))                                                 \
     X(uint32_t, GetBackgroundColor, (void))                                                        \
-    /* Editing; every change except New is undoable. */                                            \
+    /* Editing; every change except New is undoable. GetRevision names the state of the            \
+     * drawing: every edit, undo and redo, and every new picture or drawing gives another         \
+     * number, and undo or redo back to a state gives its number again. */                        \
     X(void, New, (void))                                                                           \
     X(void, Clear, (void))                                                                         \
     X(void, EraserAll, (void))                                                                     \
@@ -56,6 +58,7 @@
     X(void, Grayscale, (void))                                                                     \
     X(void, FlipHorz, (void))                                                                      \
     X(void, FlipVert, (void))                                                                      \
+    X(int32_t, GetRevision, (void))                                                                \
     /* Files. */                                                                                   \
     X(bool, LoadFromFile, (const char16_t *AFilename))                                             \
     X(bool, SaveToFile, (const char16_t *AFilename))                                               \

@@ -346,6 +346,15 @@ KARVO_API void FlipVert(void)
     edit("FlipVert", [](karvo::CanvasDocument &doc) { doc.flip(false); });
 }
 
+KARVO_API int32_t GetRevision(void)
+{
+    // A stroke being drawn counts: it ends first, as before any edit.
+    return guarded("GetRevision", int32_t(0), [] {
+        ctx().finishGesture();
+        return int32_t(ctx().doc().revision());
+    });
+}
+
 KARVO_API bool LoadFromFile(const char16_t *AFilename)
 {
     return guarded("LoadFromFile", false, [&] {

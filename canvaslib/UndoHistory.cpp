@@ -7,7 +7,7 @@ namespace karvo {
 void UndoHistory::push(std::unique_ptr<CanvasCommand> ACommand)
 {
     FRedo.clear();
-    FUndo.push_back(std::move(ACommand));
+    FUndo.push_back({std::move(ACommand), ++FLastRevision});
     trim();
 }
 
@@ -15,10 +15,10 @@ bool UndoHistory::undo(CanvasDocument &ADoc)
 {
     if (FUndo.empty())
         return false;
-    std::unique_ptr<CanvasCommand> command = std::move(FUndo.back());
+    Step step = std::move(FUndo.back());
     FUndo.pop_back();
-    command->undo(ADoc);
-    FRedo.push_back(std::move(command));
+    step.command->undo(ADoc);
+    FRedo.push_back(std::move(step));
     return true;
 }
 
@@ -26,10 +26,10 @@ bool UndoHistory::redo(CanvasDocument &ADoc)
 {
     if (FRedo.empty())
         return false;
-    std::unique_ptr<CanvasCommand> command = std::move(FRedo.back());
+    Step step = std::move(FRedo.back());
     FRedo.pop_back();
-    command->redo(ADoc);
-    FUndo.push_back(std::move(command));
+    step.command->redo(ADoc);
+    FUndo.push_back(std::move(step));
     trim();
     return true;
 }
@@ -38,6 +38,7 @@ void UndoHistory::clear()
 {
     FUndo.clear();
     FRedo.clear();
+    FBaseRevision = ++FLastRevision;
 }
 
 void UndoHistory::setLimit(int ALimit)
@@ -50,8 +51,11 @@ void UndoHistory::setLimit(int ALimit)
 
 void UndoHistory::trim()
 {
-    while (static_cast<int>(FUndo.size()) > FLimit)
+    // The state a dropped step led to is now the one undo stops at.
+    while (static_cast<int>(FUndo.size()) > FLimit) {
+        FBaseRevision = FUndo.front().revision;
         FUndo.pop_front();
+    }
 }
 
 } // namespace karvo

@@ -122,6 +122,8 @@ void TSettingForm::ApplySetting()
 void TSettingForm::btnApplyClick()
 {
     ApplySetting();
+    // A failure is the store's to log; the folders apply for this run anyway.
+    Config->Save();
     accept();
 }
 

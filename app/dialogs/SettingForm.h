@@ -11,8 +11,8 @@ class TFolderEdit;
 // The settings dialog: the image and movie folders and the camera-settings
 // button. Apply keeps a typed folder only when it is an absolute path to an
 // existing folder that can be written; anything else leaves the configured
-// folder as it was, without a message. The folders are kept in memory and
-// reach the configuration file at its next save.
+// folder as it was, without a message. Apply then saves the configuration
+// file at once, so the folders survive an end that saves nothing.
 class TSettingForm : public QDialog
 {
     Q_OBJECT

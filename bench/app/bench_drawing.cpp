@@ -50,6 +50,7 @@ public:
     void PostOpenCamera() override {}
     bool BindCamera() override { return false; }
     void ShowInformation(const QString &) override {}
+    void ShowStatusNote(const QString &) override {}
     QString OpenFileDialog(const QString &) override { return {}; }
     void ShowResolutionPopup(const std::vector<TResolutionItem> &,
                              std::function<void(const QString &)>) override

@@ -46,6 +46,7 @@ public:
         RecordTime = AText;
         RecordTimeVisible = AVisible;
     }
+    void ShowStatusNote(const QString &AText) override { StatusNotes << AText; }
     void SetPreviewLayout(TCustomPreviewType AType) override { Layout = AType; }
     void ShowImage(const QImage &AImage) override { Image = AImage; }
     double ImageScale() const override { return Scale; }
@@ -104,6 +105,7 @@ public:
     int CameraBinds = 0;
     bool CameraChosen = false, CameraBound = true;
     QStringList Messages;
+    QStringList StatusNotes;
     QString FileToOpen, LastFilter;
     std::vector<TResolutionItem> PopupItems;
     std::function<void(const QString &)> ChooseResolution;

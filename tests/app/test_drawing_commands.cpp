@@ -6,8 +6,10 @@
 #include "scene/OptionFrame.h"
 #include "support/CustomResource.h"
 
+#include <QDir>
 #include <QFile>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -437,6 +439,128 @@ TEST_F(DrawingCommands, BackWithoutAKeptPictureDoesNothing)
     Click(TDrawingTag::Back);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(View.Messages.isEmpty());
+}
+
+// The files of the image folder that are not in ABefore.
+QStringList NewFiles(const QStringList &ABefore)
+{
+    QStringList files = QDir(Config->PathImage).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : ABefore)
+        files.removeAll(name);
+    for (QString &name : files)
+        name.prepend(Config->PathImage + u'/');
+    return files;
+}
+
+TEST_F(DrawingCommands, AnUnsavedPageIsKeptSilentlyBeforeEntryBackOrLoadReplacesIt)
+{
+    const QString other = Home.file(QStringLiteral("other.png"));
+    ASSERT_TRUE(Quadrants(300, 200).save(other));
+    ASSERT_TRUE(Quadrants(400, 300).save(GetCaptureTempFileName(), "BMP"));
+    DrawingView.Picture = Quadrants(400, 300);
+    const std::pair<const char *, std::function<void()>> replacements[] = {
+        {"entry",
+         [&] {
+             Commands->CaptureForDrawing();
+         }},
+        {"back",
+         [&] {
+             Click(TDrawingTag::Back);
+         }},
+        {"load",
+         [&] {
+             View.FileToOpen = other;
+             Click(TDrawingTag::Load);
+         }},
+    };
+    Commands->SelectPenColor(QStringLiteral("#FFDB214C"));
+    for (const auto &[name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        Commands->SetCanvasPicture(Quadrants(400, 300));
+        const QStringList before = FilesIn(Config->PathImage);
+        Drag({50, 75}, {350, 75});
+        replace();
+        const QStringList kept = NewFiles(before);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept.first().endsWith(QStringLiteral(".jpg")));
+        const QImage jpeg(kept.first());
+        ASSERT_EQ(jpeg.size(), QSize(400, 300));
+        EXPECT_TRUE(Near(jpeg.pixel(200, 75), Red));
+        EXPECT_TRUE(Near(jpeg.pixel(100, 40), QuadrantColours[0]));
+        EXPECT_TRUE(View.Messages.isEmpty());
+        // The new page's history is its own.
+        Click(TDrawingTag::Undo);
+        EXPECT_FALSE(Near(Snapshot().pixel(200, 75), Red));
+        // Nothing has changed on the new page: replacing it keeps nothing.
+        replace();
+        EXPECT_EQ(NewFiles(before).size(), 1);
+    }
+}
+
+TEST_F(DrawingCommands, OnlyChangesSinceThePageCameOrWasLastSavedAreKept)
+{
+    ASSERT_TRUE(Quadrants(400, 300).save(GetCaptureTempFileName(), "BMP"));
+    Commands->SelectPenColor(QStringLiteral("#FFDB214C"));
+    Commands->SetCanvasPicture(Quadrants(400, 300));
+    EXPECT_FALSE(Commands->PageUnsaved());
+    Click(TDrawingTag::Back);
+    Drag({50, 75}, {350, 75});
+    EXPECT_TRUE(Commands->PageUnsaved());
+    Click(TDrawingTag::Undo);
+    EXPECT_FALSE(Commands->PageUnsaved()) << "undone back to the page as it came";
+    Click(TDrawingTag::Back);
+    EXPECT_TRUE(FilesIn(Config->PathImage).isEmpty());
+
+    // Saved, then turned: the file holds that work already.
+    Drag({50, 75}, {350, 75});
+    Click(TDrawingTag::Save);
+    Click(TDrawingTag::Rotate);
+    EXPECT_FALSE(Commands->PageUnsaved());
+    Click(TDrawingTag::Back);
+    const QStringList saved = FilesIn(Config->PathImage);
+    EXPECT_EQ(saved.size(), 1);
+
+    // Drawn, then turned: the turned page is kept.
+    Drag({50, 75}, {350, 75});
+    Click(TDrawingTag::Rotate);
+    EXPECT_TRUE(Commands->PageUnsaved());
+    Click(TDrawingTag::Back);
+    const QStringList kept = NewFiles(saved);
+    ASSERT_EQ(kept.size(), 1);
+    const QImage jpeg(kept.first());
+    ASSERT_EQ(jpeg.size(), QSize(300, 400));
+    // The stroke along y = 75 stands upright at x = 299 - 75 after a quarter turn.
+    EXPECT_TRUE(Near(jpeg.pixel(224, 200), Red));
+    EXPECT_TRUE(Near(jpeg.pixel(100, 100), QuadrantColours[2])); // from the bottom left
+    ASSERT_EQ(View.Messages.size(), 1) << "only the save's own message";
+}
+
+TEST_F(DrawingCommands, APageThatCannotBeKeptStaysAndTheUserIsTold)
+{
+    ASSERT_TRUE(Quadrants(400, 300).save(GetCaptureTempFileName(), "BMP"));
+    const QString images = Config->PathImage;
+    Commands->SetCanvasPicture(Quadrants(400, 300));
+    Commands->SelectPenColor(QStringLiteral("#FFDB214C"));
+    Drag({50, 75}, {350, 75});
+    writeFile(Home.file(QStringLiteral("blocker")), "not a folder");
+    Config->PathImage = Home.file(QStringLiteral("blocker/Image"));
+    DrawingView.Picture = Quadrants(640, 360);
+    Click(TDrawingTag::Back);
+    Commands->CaptureForDrawing();
+    EXPECT_EQ(View.Messages, QStringList({Language->Msg.m_SaveError, Language->Msg.m_SaveError}));
+    EXPECT_EQ(Canvas->Width(), 400);
+    EXPECT_EQ(Snapshot().pixel(200, 75) & 0xFFFFFF, Red & 0xFFFFFF);
+    EXPECT_EQ(QImage(GetCaptureTempFileName()).size(), QSize(400, 300))
+        << "back still returns to this page's picture";
+    EXPECT_TRUE(Commands->PageUnsaved());
+
+    // Once the folder can be written, the next replacement keeps it.
+    Config->PathImage = images;
+    Commands->CaptureForDrawing();
+    EXPECT_EQ(Canvas->Width(), 640);
+    const QStringList kept = FilesIn(images);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(Near(QImage(images + u'/' + kept.first()).pixel(200, 75), Red));
 }
 
 } // namespace

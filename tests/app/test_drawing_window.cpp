@@ -1,20 +1,24 @@
 // The drawing menu end to end: the real window on a simulated camera in a
 // temporary home, driven through its buttons and the canvas with real mouse
-// events sent to the window; saved JPEGs and the canvas read back.
+// events sent to the window; saved JPEGs and the canvas read back, also the
+// ones an unsaved drawing leaves when it is replaced or the program ends.
 #include "MainWindowFixture.h"
 #include "app/DrawingCommands.h"
 #include "app/FileNames.h"
 #include "app/MessageDlg.h"
+#include "app/TerminationSignals.h"
 #include "canvas/TKARVOCanvas.h"
 #include "scene/ImageButton.h"
 #include "scene/ImageViewer.h"
 #include "scene/OptionFrame.h"
 #include "scene/TabButton.h"
+#include "support/ComponentUSB.h"
 #include "support/Config.h"
 #include "support/CustomResource.h"
 #include "support/Language.h"
 
 #include <QDir>
+#include <csignal>
 
 namespace {
 
@@ -99,6 +103,39 @@ protected:
     bool Pressed(const char *AName) const
     {
         return static_cast<TImageButton *>(Button(AName))->IsPressed();
+    }
+    void EnterPreview()
+    {
+        Click(Form->tabPreview, Qt::LeftButton, QPoint(20, 10));
+        ASSERT_EQ(Form->MenuType(), cmtPreview);
+    }
+    // A red stroke across the drawing at y = 150, from x = 200 to 600.
+    void DrawRedStroke()
+    {
+        Click(Button("btnDrawing_PenOption"));
+        TPenOptionPopup &popup = Form->DrawingCommands()->Popups().PenOption;
+        Click(popup.Swatch(2));
+        popup.close();
+        Drag({200, 150}, {600, 150});
+    }
+    QStringList Images() const
+    {
+        QStringList files =
+            QDir(Config->PathImage).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        for (QString &name : files)
+            name.prepend(Config->PathImage + u'/');
+        return files;
+    }
+    // The one JPEG of the image folder holds the red stroke on the picture.
+    void ExpectKeptStroke()
+    {
+        const QStringList files = Images();
+        ASSERT_EQ(files.size(), 1);
+        const QImage jpeg(files.first());
+        ASSERT_EQ(jpeg.size(), Form->VideoCap()->size());
+        for (const int x : {220, 400, 580})
+            EXPECT_TRUE(Near(jpeg.pixel(x, 150), Red)) << x;
+        EXPECT_FALSE(Near(jpeg.pixel(400, 300), Red));
     }
 };
 
@@ -215,5 +252,85 @@ TEST_F(DrawingWindow, BoardPopupGivesAnEmptyBoardOfItsColour)
     EXPECT_TRUE(Near(jpeg.pixel(300, 400), 0xFFFFFFFF));
     EXPECT_TRUE(Near(jpeg.pixel(300, 200), 0xFF225550));
 }
+
+TEST_F(DrawingWindow, PreviewThenDrawingAgainKeepsTheStrokesInTheImageFolder)
+{
+    TDialogAnswer ok(mrOk);
+    EnterDrawing();
+    DrawRedStroke();
+    EnterPreview();
+    EnterDrawing();
+    ExpectKeptStroke();
+    EXPECT_EQ(ok.Answered(), 0) << "kept without a message";
+
+    // The new page is the live picture again, and undo cannot reach the old one.
+    EXPECT_FALSE(Near(Snapshot().pixel(400, 150), Red));
+    Click(Button("btnDrawing_Undo"));
+    EXPECT_FALSE(Near(Snapshot().pixel(400, 150), Red));
+    // An unchanged page is not kept again.
+    EnterPreview();
+    EnterDrawing();
+    EXPECT_EQ(Images().size(), 1);
+}
+
+// The ways the program ends with a drawing that was never saved.
+enum class TEnd
+{
+    CameraLost,
+    Sigterm,
+    ExitQuestion,
+};
+
+class DrawingAtTheEnd : public DrawingWindow, public ::testing::WithParamInterface<TEnd>
+{};
+
+TEST_P(DrawingAtTheEnd, KeepsTheUnsavedStrokesInTheImageFolder)
+{
+    EnterDrawing();
+    DrawRedStroke();
+    EnterPreview();
+    ASSERT_TRUE(Images().isEmpty());
+    TTerminationSignals termination;
+    termination.OnTerminate = [this](int) {
+        Form->CloseWithoutQuestion();
+    };
+    switch (GetParam()) {
+    case TEnd::CameraLost: {
+        TSimulatedCameras::Clear();
+        TDialogAnswer ok(mrOk);
+        Form->ComponentUSB()->DeviceChanged(); // as the system reports an unplug
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Terminated == 1; }, 20000));
+        EXPECT_EQ(ok.Text(), Language->Msg.m_DeviceNotFound);
+        break;
+    }
+    case TEnd::Sigterm:
+        ASSERT_TRUE(termination.Installed());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isVisible(); }, 20000));
+        break;
+    case TEnd::ExitQuestion: {
+        TDialogAnswer yes(mrYes);
+        Form->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->isVisible(); }, 20000));
+        EXPECT_EQ(yes.Text(), Language->Msg.q_Exit);
+        break;
+    }
+    }
+    ExpectKeptStroke();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DrawingAtTheEnd,
+                         ::testing::Values(TEnd::CameraLost, TEnd::Sigterm, TEnd::ExitQuestion),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case TEnd::CameraLost:
+                                 return std::string("CameraLost");
+                             case TEnd::Sigterm:
+                                 return std::string("Sigterm");
+                             case TEnd::ExitQuestion:
+                                 return std::string("ExitQuestion");
+                             }
+                             return std::string();
+                         });
 
 } // namespace

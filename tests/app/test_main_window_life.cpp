@@ -1,12 +1,13 @@
 // The main window's life on simulated cameras in a temporary home: start-up
 // without a camera or a skin, the exit question, the forced end, recordings
 // that a lost camera, a reopen or a termination signal ends, and the status
-// of the mode in use.
+// of the mode in use; folders applied in the settings reach the disk at once.
 #include "EncodingTestSupport.h"
 #include "MainWindowFixture.h"
 #include "app/MessageDlg.h"
 #include "app/PreviewCommands.h"
 #include "app/TerminationSignals.h"
+#include "app/dialogs/SettingForm.h"
 #include "scene/ImageButton.h"
 #include "scene/TabButton.h"
 #include "scene/TextItem.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <csignal>
 
 namespace {
@@ -266,6 +268,43 @@ TEST_F(MainWindowLife, TheSettingsCameraButtonOpensTheCameraControlsOverTheDialo
     // Over it, a second modal window: the camera's controls.
     EXPECT_FALSE(seen[1].isEmpty());
     EXPECT_NE(seen[1], seen[0]);
+}
+
+TEST_F(MainWindowLife, FoldersAppliedInTheSettingsAreOnDiskBeforeTheProgramEnds)
+{
+    StartLive();
+    const QString image = Home.file(QStringLiteral("chosen/image"));
+    const QString movie = Home.file(QStringLiteral("chosen/movie"));
+    ASSERT_TRUE(QDir().mkpath(image) && QDir().mkpath(movie));
+    // The dialog is filled in and applied as a user does it.
+    bool applied = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TSettingForm *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        for (auto [edit, folder] : {std::pair{dialog->edtSavePathImage, image},
+                                    std::pair{dialog->edtSavePathMovie, movie}}) {
+            edit->Edit()->selectAll();
+            QTest::keyClicks(edit->Edit(), folder);
+        }
+        QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+        applied = true;
+    });
+    poll.start();
+    QWidget *setting = Form->MenuButton(QStringLiteral("btnPreview_Setting"));
+    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {},
+                      setting->mapTo(Form.get(), setting->rect().center()));
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(Config->PathImage, image);
+
+    // A program killed now saves nothing more: the next start reads the
+    // file as it is (the running store is left alone, never destroyed).
+    const TConfig nextStart(PathData);
+    EXPECT_EQ(nextStart.PathImage, image);
+    EXPECT_EQ(nextStart.PathMovie, movie);
 }
 
 } // namespace

@@ -117,6 +117,7 @@ TEST_F(PreviewCommands, StillIsSavedAsJpegTurnedAndWithItsEffects)
     EXPECT_EQ(still.size(), QSize(1200, 1600));
     EXPECT_TRUE(IsGrey(still));
     EXPECT_TRUE(View.Messages.isEmpty());
+    EXPECT_EQ(View.StatusNotes, QStringList{files[0]}) << "the status area names the file";
 }
 
 TEST_F(PreviewCommands, StillInFullScreenHidesTheMenuUntilItIsSaved)
@@ -147,6 +148,56 @@ TEST_F(PreviewCommands, StalledStillGivesTheWindowBack)
     EXPECT_FALSE(Commands->StillPending());
     EXPECT_EQ(View.CapturingShown, 1);
     EXPECT_TRUE(FilesIn(Config->PathImage).isEmpty());
+    // The user learns that no still came.
+    ASSERT_TRUE(WaitUntil([&] { return !View.Messages.isEmpty(); }, 2000));
+    EXPECT_EQ(View.Messages, QStringList{Language->Msg.m_SaveError});
+    EXPECT_TRUE(View.StatusNotes.isEmpty());
+}
+
+TEST_F(PreviewCommands, AStillThatCannotComeIsReportedAtOnceAndNeverWrittenLater)
+{
+    UseTestSoundDevice(Home);
+    const QString page = Home.file(QStringLiteral("page.png"));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(page));
+    // Each case asks for a still and then takes away the picture it was
+    // asked of, before any frame can have been handed to the window.
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"the image view is shown",
+         [&] {
+             Click(TPreviewTag::Capture);
+             View.FileToOpen = page;
+             Click(TPreviewTag::Load);
+         }},
+        {"a recording starts",
+         [&] {
+             Click(TPreviewTag::Capture);
+             Click(TPreviewTag::Record);
+         }},
+        {"the picture is started again",
+         [&] {
+             Cap.StopPreview();
+             Click(TPreviewTag::Capture);
+             ASSERT_TRUE(Cap.StartPreview());
+         }},
+    };
+    for (const auto &[name, takeAway] : cases) {
+        SCOPED_TRACE(name);
+        View.Messages.clear();
+        takeAway();
+        ASSERT_TRUE(WaitUntil([&] { return !View.Messages.isEmpty(); }));
+        EXPECT_EQ(View.Messages, QStringList{Language->Msg.m_SaveError});
+        EXPECT_FALSE(Commands->StillPending());
+        EXPECT_FALSE(View.Capturing);
+        // Back to the live picture: a frame that comes now writes nothing.
+        if (Cap.Recording())
+            Click(TPreviewTag::Record);
+        Click(TPreviewTag::Back);
+        ASSERT_TRUE(WaitForPicture());
+        QTest::qWait(300);
+        EXPECT_TRUE(FilesIn(Config->PathImage).isEmpty());
+        EXPECT_EQ(View.Messages.size(), 1);
+    }
+    ASSERT_TRUE(Cap.WaitForFile());
 }
 
 TEST_F(PreviewCommands, StillThatCannotBeWrittenIsReported)

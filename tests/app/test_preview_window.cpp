@@ -132,6 +132,9 @@ TEST_F(PreviewWindow, StillLandsAsJpegAtTheCameraSizeTurnedAndGrey)
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(Config->PathImage).size() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return !Form->pnlPreviewLoading->isVisible(); }));
     const QString file = Config->PathImage + u'/' + FilesIn(Config->PathImage)[0];
+    // The status area names the file for a while.
+    EXPECT_TRUE(Form->txtStatusNote->isVisible());
+    EXPECT_EQ(Form->txtStatusNote->Text(), QFileInfo(file).fileName());
     EXPECT_TRUE(file.endsWith(QStringLiteral(".jpg")));
     QImageReader reader(file);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
@@ -139,6 +142,8 @@ TEST_F(PreviewWindow, StillLandsAsJpegAtTheCameraSizeTurnedAndGrey)
     EXPECT_EQ(still.size(), QSize(1200, 1600));
     const QColor c = still.pixelColor(still.width() / 3, still.height() / 3);
     EXPECT_LE(std::abs(c.red() - c.green()) + std::abs(c.green() - c.blue()), 6);
+    EXPECT_TRUE(
+        WaitUntil([&] { return !Form->txtStatusNote->isVisible(); }, 2 * TMainForm::StatusNoteMs));
 }
 
 TEST_F(PreviewWindow, RecordingIsAnMp4WithTheMenuLockedWhileItRuns)

@@ -109,6 +109,7 @@ TEST_F(CanvasBinding, WithTheLibraryBesideTheExecutable)
 
     canvas.setPenColor(0x000000FF);
     canvas.SetPenTool(3);
+    const int fresh = canvas.Revision();
     QTest::mousePress(surface, Qt::LeftButton, {}, {10, 45});
     QTest::mouseMove(surface, {110, 45});
     QTest::mouseRelease(surface, Qt::LeftButton, {}, {110, 45});
@@ -119,9 +120,12 @@ TEST_F(CanvasBinding, WithTheLibraryBesideTheExecutable)
     EXPECT_EQ(saved.size(), QSize(120, 90));
     EXPECT_EQ(saved.pixel(60, 45), qRgb(255, 0, 0));
     EXPECT_EQ(saved.pixel(60, 10), qRgb(12, 34, 56));
+    const int drawn = canvas.Revision();
+    EXPECT_NE(drawn, fresh);
     canvas.Undo();
     ASSERT_TRUE(canvas.SaveToSnapshot(shot));
     EXPECT_EQ(QImage(shot).pixel(60, 45), qRgb(12, 34, 56));
+    EXPECT_EQ(canvas.Revision(), fresh);
 
     canvas.setRecordFilename(FEmpty.filePath(QStringLiteral("r.krec")));
     EXPECT_EQ(canvas.RecordFilename(), FEmpty.filePath(QStringLiteral("r.krec")));
@@ -160,18 +164,23 @@ TEST_F(CanvasBinding, PlayingAMissingOrDamagedRecordingLeavesNoWindow)
     }
 }
 
-TEST_F(CanvasBinding, TheExecutablesFolderComesBeforeTheCurrentFolder)
+TEST_F(CanvasBinding, OnlyTheExecutablesFolderIsSearchedNeverTheCurrentOne)
 {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral(STANDIN_DIR)));
-    const QString found = TKARVOCanvas::FindLibrary(TKARVOCanvas::DefaultSearchFolders());
+    const QStringList folders = TKARVOCanvas::DefaultSearchFolders();
+    const QString found = TKARVOCanvas::FindLibrary(folders);
     {
         TKARVOCanvas canvas(&FHost);
         EXPECT_EQ(canvas.Version(), QStringLiteral("1.0.0")); // the stand-in has no GetVersion
     }
+    // A relative folder names one below the current folder: it is never taken.
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(STANDIN_DIR "/..")));
+    EXPECT_TRUE(TKARVOCanvas::FindLibrary({QStringLiteral("standin")}).isEmpty());
     QDir::setCurrent(previous);
+    EXPECT_EQ(folders, QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_EQ(QFileInfo(found).absolutePath(), QCoreApplication::applicationDirPath());
-    // With nothing beside the executable, the current folder is used.
+    // The folders given are searched in their order.
     EXPECT_EQ(TKARVOCanvas::FindLibrary({FEmpty.path(), QStringLiteral(STANDIN_DIR)}),
               QStringLiteral(STANDIN_DIR "/libKARVOCanvas.so"));
     EXPECT_TRUE(TKARVOCanvas::FindLibrary({FEmpty.path()}).isEmpty());
@@ -191,6 +200,7 @@ TEST_F(CanvasBinding, WithoutTheLibraryEverythingIsANoOp)
     EXPECT_EQ(canvas.Width(), 0);
     EXPECT_EQ(canvas.Height(), 0);
     EXPECT_EQ(canvas.BackgroundColor(), 0x1FFFFFFFu);
+    EXPECT_EQ(canvas.Revision(), 0);
     const QString shot = FEmpty.filePath(QStringLiteral("shot.jpg"));
     EXPECT_FALSE(canvas.SaveToSnapshot(shot));
     EXPECT_FALSE(QFile::exists(shot));
@@ -259,6 +269,7 @@ TEST_F(CanvasBinding, AStandInWithMissingExports)
         EXPECT_TRUE(canvas.Version().isEmpty());
         EXPECT_FALSE(canvas.SaveToSnapshot(FEmpty.filePath(QStringLiteral("s.png"))));
         EXPECT_EQ(canvas.Width(), 0);
+        EXPECT_EQ(canvas.Revision(), 0);
         canvas.Undo();
         canvas.Redo();
 

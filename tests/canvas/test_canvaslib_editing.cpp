@@ -1,6 +1,9 @@
-// Undo and redo, flips, inversion, grayscale, clearing and the background.
+// Undo and redo, flips, inversion, grayscale, clearing and the background;
+// the revision that names the drawing's state.
 #include "CanvasLibFixture.h"
 
+#include <QTest>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -62,6 +65,71 @@ TEST_F(CanvasLib, NoUndoWithACountOfZero)
     drag({{20, 75}, {180, 75}});
     Undo();
     EXPECT_EQ(snapshot().pixel(100, 75), Red);
+}
+
+TEST_F(CanvasLib, RevisionNamesTheStateUndoAndRedoReturnTo)
+{
+    const int32_t start = GetRevision();
+    EXPECT_EQ(GetRevision(), start) << "reading changes nothing";
+    drag({{20, 40}, {20, 110}});
+    const int32_t stroke = GetRevision();
+    EXPECT_NE(stroke, start);
+    Undo();
+    EXPECT_EQ(GetRevision(), start);
+    Redo();
+    EXPECT_EQ(GetRevision(), stroke);
+
+    // A different step from the same state is a different state.
+    Undo();
+    drag({{60, 40}, {60, 110}});
+    const int32_t other = GetRevision();
+    EXPECT_NE(other, start);
+    EXPECT_NE(other, stroke);
+    InvertColor();
+    EXPECT_NE(GetRevision(), other);
+    Undo();
+    EXPECT_EQ(GetRevision(), other);
+
+    // A new picture or drawing is never an earlier state, even with no undo.
+    std::vector<int32_t> seen = {start, stroke, other};
+    const QImage pic = picture();
+    for (const auto &replace :
+         std::vector<std::function<void()>>{[&] { SetBackgroundImage(&pic); }, [] { New(); },
+                                            [] {
+                                                SetCavaseSize({W + 10, H});
+                                            }}) {
+        replace();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), GetRevision()), 0);
+        seen.push_back(GetRevision());
+    }
+}
+
+TEST_F(CanvasLib, RevisionStopsWhereTheUndoDepthEnds)
+{
+    SetUndoCount(1);
+    drag({{20, 40}, {20, 110}});
+    const int32_t first = GetRevision();
+    drag({{60, 40}, {60, 110}});
+    const int32_t second = GetRevision();
+    EXPECT_NE(second, first);
+    Undo();
+    EXPECT_EQ(GetRevision(), first);
+    Undo(); // beyond the depth: nothing changes
+    EXPECT_EQ(GetRevision(), first);
+    EXPECT_EQ(snapshot().pixel(20, 75), Red);
+}
+
+TEST_F(CanvasLib, AStrokeBeingDrawnIsEndedByTheRevisionReading)
+{
+    const int32_t before = GetRevision();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, {20, 75});
+    QTest::mouseMove(canvas(), {180, 75});
+    EXPECT_NE(GetRevision(), before);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, {180, 75});
+    EXPECT_EQ(snapshot().pixel(100, 75), Red);
+    Undo();
+    EXPECT_EQ(GetRevision(), before);
+    EXPECT_EQ(snapshot().pixel(100, 75), picture().pixel(100, 75));
 }
 
 struct TransformCase

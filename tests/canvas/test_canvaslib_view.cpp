@@ -175,13 +175,13 @@ TEST(CanvasLibExports, ExactlyTheTableIsVisible)
             exported.insert(QString::fromLatin1(fields[2]));
     }
     // The table the header, the version script and the binding are made from;
-    // its 44 names are what callers bind.
+    // its 45 names are what callers bind.
     const QSet<QString> expected = {
 #define KARVO_EXPORT_NAME(AResult, AName, AParameters) QStringLiteral(#AName),
         KARVO_CANVAS_EXPORTS(KARVO_EXPORT_NAME)
 #undef KARVO_EXPORT_NAME
     };
-    EXPECT_EQ(expected.size(), 44);
+    EXPECT_EQ(expected.size(), 45);
     const auto names = [](QSet<QString> ASet) {
         QStringList list(ASet.begin(), ASet.end());
         list.sort();
